@@ -20,6 +20,7 @@
 #include "diagnostics/frame/IdentifyAfterComingUp.h"
 #include "storage/devices/controllers/ArrayController.h"
 #include "storage/devices/controllers/ExternalArrayController.h"
+#include "storage/devices/FailureRecords.h"
 #include "storage/devices/FindingFailures.h"
 #include "storage/devices/controllers/HostBusAdapter.h"
 #include "storage/devices/drives/NonVelaArrayPhysicalDrive.h"
@@ -184,7 +185,8 @@ public:
     }
 
     // One failure record per entry, in order: its structure name, its unit
-    // as the variation (none for an entry of the device itself).
+    // as the variation (none for an entry of the device itself); none for an
+    // entry of a command the dump sends itself (its record is there).
     static void RecordFindingFailures(::Storage::FindingFailures const& failures, NodePtr const& parent);
 
     // ---- The controller dump (visit of an ArrayController) ----------------
@@ -384,6 +386,12 @@ public:
     // RecordCommandFailure makes it, holding one "ATTR_NAME_ERROR" {"char
     // []", "sNotRead", reason} (why it was not sent).
     static void RecordNotRead(char const* structureName, NodePtr parent, char const* variation, char const* reason);
+    // A record of those fields (storage/devices/FailureRecords.h), each one
+    // "ATTR_NAME_ERROR" of its type, member name and value, in a section
+    // appended to `parent` as RecordCommandFailure makes it; none without a
+    // parent.
+    static void RecordFields(std::vector<::Storage::FailureRecordField> const& fields, char const* structureName,
+                             NodePtr const& parent, char const* variation);
 
 private:
     // The root-only dump of the devices whose structures are not dumped yet.

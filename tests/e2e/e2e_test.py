@@ -661,18 +661,21 @@ class Reports(Case):
     def test_status_reads_of_the_report(self):
         """What the status reads of re-enumeration add to the report: the
         enclosure's box, location, status and backplane processor; on a
-        controller without online firmware activation the activation read
-        is refused with its comment, and on a machine without legacy
-        variables the boot controller read with EV_NOT_SUPPORTED."""
+        machine without legacy variables the boot controller read is
+        refused with EV_NOT_SUPPORTED, and on a controller without online
+        firmware activation (gaps': array8's has it) the activation read
+        with its comment."""
         dump = self.report("array8")["mirtapiDump.txt"].decode("latin-1")
-        self.assertIn("\t\tRead Controller Ofa Status :\tNot Applicable\n"
-                      "\t\t\tComment: OFA Not supported on this controller\n", dump)
         self.assertIn("\t\tRead Array Controller Bootable Status :\tEv Not Supported\n", dump)
         start = dump.index("Device: ATTR_VALUE_TYPE_STORAGE_ENCLOSURE")
         enclosure = dump[start:dump.index("\tDevice: ", start)]
         for line in ("\tMarketing Name : Storage Enclosure\n", "\tBox : 1\n", "\tLocation : Internal\n",
                      "\tStatus : Ok\n", "\tBackplane Pic Present : False\n"):
             self.assertIn(line, enclosure)
+        os.remove(self.path("array8.zip"))
+        dump = self.report("gaps")["mirtapiDump.txt"].decode("latin-1")
+        self.assertIn("\t\tRead Controller Ofa Status :\tNot Applicable\n"
+                      "\t\t\tComment: OFA Not supported on this controller\n", dump)
 
     def test_activation_status_and_port_protocols(self):
         """Where online firmware activation is supported and enabled its
@@ -1853,7 +1856,7 @@ class Faults(Case):
         # Ready" line, and no member says it came up (the controller's good
         # answers to its other reads do not make it one that came up). A
         # logical drive's reads but its identify answer, so its dump is the
-        # ready machine's but for that line.
+        # ready machine's but for that line and its identify's record.
         sense = b"(sense key 02h, ASC 04h, ASCQ 01h)"
         noteLine = "\tNot Ready : Not ready %s when the retry window of 120 seconds was spent\n" % sense.decode()
         self.assertNotIn(b"\tNot Ready : ", ready["mirtapiDump.txt"])
@@ -1874,10 +1877,14 @@ class Faults(Case):
                 for member in REPORT_MEMBERS[:4]:
                     self.assertEqual(earlierAnswers(still[member]), [], member)
                 if fault is drive:
-                    self.assertIn(("PhysicalDrive", "Physical Drive (0 GB) "),
+                    self.assertIn(("PhysicalDrive", "Physical Drive (Unknown) "),
                                   self.devices(still["KVRReport.xml"]))
                 if fault is logical:
-                    self.assertEqual(withoutNotReadyNote(dump), withoutNotReadyNote(ready["mirtapiDump.txt"]))
+                    record = "\tIdentify Logical Drive Failure : Command Status 0x0001, SCSI Status 0x02, Sense Key " \
+                             "0x02, ASC 0x04, ASCQ 0x01\n"
+                    self.assertIn(record, dumpBlock(dump, expected) + "\n")
+                    self.assertEqual(withoutNotReadyNote(dump.replace(record.encode(), b"")),
+                                     withoutNotReadyNote(ready["mirtapiDump.txt"]))
 
     def test_drive_that_comes_up_in_its_own_section_keeps_no_message_made_before(self):
         # Drive 1's identify answers NOT READY 63 or 64 times: it is still not
@@ -1915,7 +1922,7 @@ class Faults(Case):
             with open(self.path(name + ".txt"), "rb") as text:
                 return self.checkReportArchive(name + ".zip"), text.read()
 
-        stale = "Physical Drive (0 GB) "
+        stale = "Physical Drive (Unknown) "
         ready, readyText = report(0, "ready")
         self.assertNotIn(stale.encode(), readyText)
         for times in (63, 64):
@@ -1964,8 +1971,11 @@ class Faults(Case):
             return change
 
         def dumpControllers(dump):
-            return ["%s in slot %s" % found for found in
-                    re.findall(r"^Controller:    (.*)\tSlot:(.*)$", dump.decode("latin-1"), re.MULTILINE)]
+            """The working controllers of the dump (a failed one's block says it is)."""
+            return ["%s in slot %s" % (name, slot) for name, slot, block in
+                    re.findall(r"^Controller:    (.*)\tSlot:(.*)\n\nController Attributes\n-+\n((?:\t.*\n)*)",
+                               dump.decode("latin-1"), re.MULTILINE)
+                    if "\tType : Failed Array Controller\n" not in block]
 
         def reportControllers(xmlBytes):
             """The working controllers of the report, and the failure messages about failed ones."""
@@ -2024,6 +2034,230 @@ class Faults(Case):
         self.assertIn(("ArrayController", "Vela Array K16i in slot UNKNOWN"), self.devices(contents["KVRReport.xml"]))
 
 
+    def test_a_failed_read_leaves_unknown_what_it_alone_would_have_told(self):
+        # One read failing every time, in each case: the report says what it
+        # could not read, never what a sound device would. Each case names
+        # the machine, the way and key of the failing command, the device it
+        # addresses and its record (the section the report's members show,
+        # the attribute of the operation dump's block); the messages added to
+        # the clean run's and gone from it (every other message of every
+        # device stays, in the XML, the page and the text); the operation
+        # dump's values that the clean run holds and the run leaves unknown
+        # (absent, or an unknown word); and those it keeps as they were, the
+        # read that decides them having answered.
+        controller, locked = "AC:1961633729", "AC:3846218061"
+        drive = lambda number: "%s,PD:%d" % (controller, number)
+        drives = ["%s,LD:%d" % (controller, number) for number in range(3)]
+        sensors = ["%s,Sensor:%d" % (controller, number) for number in range(3)]
+        pages = ("The controller's feature pages could not be read. The features they report are not known, and "
+                 "the operations those features allow are not offered.")
+        lockUnread = ("Whether the controller is locked could not be read. Operations a locked controller refuses "
+                      "are not offered.")
+        waitUnread = ("Whether the controller is waiting for its password to manage its self-encrypting drives could "
+                      "not be read. Operations a waiting controller refuses are not offered.")
+        lockedController = "The controller is locked because a valid password has not been entered."
+        permanent = "The cache is permanently disabled."
+        cacheUnread = "The cache status could not be read. Whether the cache is enabled or disabled is not known."
+        communication = ("The controller did not respond correctly to configuration commands. A hardware failure "
+                         "may have occurred.")
+        failedDrive = "The physical drive has failed."
+        powerUnread = ("The controller's power mode could not be read. Whether it has crossed a critical temperature "
+                       "threshold and reduced its performance, or a new power mode was configured, is not known.")
+        temperature = ("The controller has crossed a critical temperature threshold and performance has been reduced "
+                       "to prevent damaging components.")
+        accelerators = [(ld, name) for ld in drives for name in ("Array Accelerator", "Logical Drive Accelerator")]
+        arraySpace = [("%s,A:1" % controller, name)
+                      for name in ("Interface", "Free Blocks", "Percent Free", "Percent Used", "Alignment Size",
+                                   "Total Blocks Per Physical Drive", "Total Kb Per Physical Drive")]
+        cases = [
+            {"what": "feature pages, busy", "machine": "array8", "fault": "busy 2600FFFF000061020000",
+             "device": controller, "record": ("Sense Feature", "Sense Feature Failure"),
+             "added": [(controller, pages), (controller, lockUnread), (controller, waitUnread)],
+             "gone": [(controller, lockedController)],
+             "unknown": [(controller, name) for name in
+                         ("Cache Operations Supported", "Drive Erase Supported", "Parity Raid Supported",
+                          "Power Mode Supported", "Ncq Supported", "Bmic Sensor Supported")],
+             "kept": [(controller, name) for name in
+                      ("Cache Status", "Cached Data Logical Drive Count", "Power Mode Warning Temperature",
+                       "Power Mode Warning Changed Mode")] + accelerators +
+                     [(drive(4), "Exinfo Supported"), (drive(5), "Exinfo Supported"),
+                      (drive(5), "Exinfo Ssd Utilization"), (sensors[1], "Sensor Location")]},
+            {"what": "feature pages, short", "machine": "array8", "fault": "short 2600FFFF000061020000",
+             "device": controller, "record": ("Sense Feature", "Sense Feature Failure"),
+             "added": [(controller, pages), (controller, lockUnread), (controller, waitUnread)],
+             "gone": [(controller, lockedController)],
+             "unknown": [(controller, "Cache Operations Supported")],
+             "kept": [(controller, "Cache Status")] + accelerators},
+            {"what": "subsystem information", "machine": "array8", "fault": "busy 26000000000066080000",
+             "device": controller, "record": ("SubSystem Parameters", "Subsystem Parameters Failure"),
+             "added": [(controller, communication)], "gone": [], "unknown": [],
+             "kept": [(controller, "Cache Status"), (controller, "Cached Data Logical Drive Count")] + accelerators},
+            {"what": "cache configuration status", "machine": "array8", "fault": "busy 260000000000C1020000",
+             "device": controller, "record": ("Cache Config Status", "Cache Config Status Failure"),
+             "added": [(controller, cacheUnread), (controller, communication)], "gone": [(controller, permanent)],
+             "unknown": [(controller, "Cache Status")] + accelerators + [(controller, "Cached Data Logical Drive Count")],
+             "kept": []},
+            {"what": "boot password status", "machine": "locked", "fault": "busy 2600000000061E020000",
+             "device": locked, "record": ("Encryption Boot Password Status", "Encryption Boot Password Status Failure"),
+             "added": [(locked, lockUnread)], "gone": [(locked, lockedController)],
+             "unknown": [(locked, "Encryption Controller Locked"), (locked, "Encryption Boot Password Set")],
+             "kept": [(locked, "Encryption Feature Enabled Users")]},
+            {"what": "local key cache attributes", "machine": "locked", "fault": "busy 2600000000011E020000",
+             "device": locked,
+             "record": ("Encryption Local Kek Cache Attributes", "Encryption Local Kek Cache Attributes Failure"),
+             "added": [], "gone": [], "unknown": [(locked, "Encryption Local Key Cache Supported")],
+             "kept": [(locked, "Encryption Controller Locked")]},
+            {"what": "drive 2's identify", "machine": "array8", "fault": "busy 260002000000150C0000",
+             "device": drive(2), "record": ("Physical Drive Status", "Physical Drive Status Failure"),
+             "added": [(drive(2), failedDrive)], "gone": [], "unknown": arraySpace, "kept": []},
+            {"what": "drive 3's identify", "machine": "array8", "fault": "busy 260003000000150C0000",
+             "device": drive(3), "record": ("Physical Drive Status", "Physical Drive Status Failure"),
+             "added": [(drive(3), failedDrive)], "gone": [], "unknown": arraySpace, "kept": []},
+            {"what": "I2C information", "machine": "array8", "fault": "busy 26000001000080010000",
+             "device": controller, "record": ("I2c Info", "I2c Info Failure"), "added": [], "gone": [],
+             "unknown": [(controller, "Controller I2c %s" % name) for name in
+                         ("Enabled", "Get Supported", "Set Supported")], "kept": []},
+            {"what": "power mode", "machine": "array8", "fault": "busy 260000000001EE001100",
+             "device": controller, "record": ("Get Power Mode", "Get Power Mode Failure"),
+             "added": [(controller, powerUnread)],
+             "gone": [(controller, temperature), (controller, "A new power mode was configured.")],
+             "unknown": [(controller, "Power Mode %s" % name) for name in
+                         ("Warning Temperature", "Warning Changed Mode", "Configured", "Operational")],
+             "kept": [(controller, "Power Mode Default"), (controller, "Power Consumption")]},
+            {"what": "managed self-encrypting drive status", "machine": "array8", "fault": "busy 260000000002E8004000",
+             "device": controller, "record": ("Sed Management Status", "Sed Management Status Failure"),
+             "added": [(controller, waitUnread)], "gone": [],
+             "unknown": [(controller, "Controller Managed Sed %s" % name) for name in
+                         ("Waiting On Controller Password", "Rekeying")] +
+                        [("%s,A:%d" % (controller, number), "Status") for number in range(2)],
+             "kept": [(controller, "Controller Managed Sed Master Key Identifier"),
+                      (controller, "Controller Managed Sed Controller Password Set")]},
+            {"what": "sensor information, short", "machine": "array8", "fault": "short 2600000000007805EC01",
+             "device": controller, "record": ("Sensor Information", "Sensor Info Failure"), "added": [], "gone": [],
+             "unknown": [(sensor, name) for sensor in sensors
+                         for name in ("Sensor Current Value", "Sensor Max Value Since Power On")] +
+                        [(sensors[1], "Sensor Location"), (sensors[2], "Sensor Location")], "kept": []},
+        ]
+        self.assertEqual(len(cases), 12)
+        clean = {}
+        for case in cases:
+            with self.subTest(case["what"]):
+                machine = case["machine"]
+                if machine not in clean:
+                    self.assertEqual(self.dravix(machine, "-kvr", "-f", "clean-" + machine).code, 0)
+                    clean[machine] = self.checkReportArchive("clean-%s.zip" % machine)
+                way, key = case["fault"].split(" ")
+                fault = {"DRAVIX_MACHINE_FAULT": "%s ciss /dev/sg0 0000000000000000 %s" % (way, key)}
+                self.assertEqual(self.dravix(machine, "-kvr", "-f", "unread", env=fault).code, 0)
+                run = self.checkReportArchive("unread.zip")
+                before, after = clean[machine], run
+                # The record, in all four members.
+                section, attribute = case["record"]
+                self.assertEqual(reportRecords(before, case["device"], section, attribute), [False] * 4)
+                self.assertEqual(reportRecords(after, case["device"], section, attribute), [True] * 4,
+                                 "XML, text, page, dump")
+                # The messages: those added and gone, and no other.
+                cleanMessages, runMessages = reportMessages(before["KVRReport.xml"]), reportMessages(after["KVRReport.xml"])
+                self.assertEqual((sorted(runMessages - cleanMessages), sorted(cleanMessages - runMessages)),
+                                 (sorted(case["added"]), sorted(case["gone"])))
+                for member in ("KVRReport.txt", "KVRReport.htm"):
+                    shown = lambda text: (text if member.endswith(".txt") else htmlText(text)).encode()
+                    for _, text in case["added"]:
+                        self.assertIn(shown(text), after[member], member)
+                    for _, text in case["gone"]:
+                        self.assertNotIn(shown(text), after[member], member)
+                # The values: unknown, or the clean run's.
+                for identity, name in case["unknown"] + case["kept"]:
+                    cleanValue = dumpAttributes(before["mirtapiDump.txt"], identity).get(name)
+                    runValue = dumpAttributes(after["mirtapiDump.txt"], identity).get(name)
+                    self.assertNotIn(cleanValue, (None, "Unknown", "Not Read"), (identity, name))
+                    if (identity, name) in case["kept"]:
+                        self.assertEqual(runValue, cleanValue, (identity, name))
+                    else:
+                        self.assertIn(runValue, (None, "Unknown", "Not Read"), (identity, name, cleanValue))
+                # A drive without a size is of unknown size, never of none.
+                for member in REPORT_MEMBERS[:4]:
+                    self.assertNotIn(b"(0 GB)", after[member], member)
+
+    def test_a_failed_read_of_a_host_adapters_drive_leaves_unknown_what_it_alone_would_have_told(self):
+        # The host side's reads the CI samples may not take, one failing every
+        # time in each case, on the host-adapter machine: each names the
+        # failing command, the drive it reads (by its id in the operation
+        # dump), the dump's values the clean run holds and the run leaves
+        # unknown (absent, or an unknown word) and those it keeps as they
+        # were, the messages added to the drive's and gone from them (every
+        # other message of the report stays), and the words of its name the
+        # run must not show.
+        sataSsd, worn = "NONVAPD:2372662386", "NONVAPD:3317703886"
+        csmi = "busy csmi /dev/mpt2ctl:CSMIDEVID:0 CC770018 500C0F0000010004 "
+        wear = ["Exinfo Supported", "Exinfo Ssd Utilization", "Exinfo Power On Hours"]
+        wearUnread = ("The SSD wear information could not be read. Its wear, and whether it nears its wear-out or "
+                      "is predicted to fail, are not known.")
+        cases = [
+            {"what": "the SATA SSD's page list: its bus unknown, not SAS; not read as a SAS drive",
+             "fault": csmi + "120100006000", "device": sataSsd,
+             "unknown": ["Interface", "Protocol", "Exinfo Supported Log Page List"] + wear,
+             "kept": ["Serial Number", "Wwid", "Media Type", "Total Blocks"], "added": [], "gone": [],
+             "unnamed": ["SAS"]},
+            {"what": "its page B1h: its medium unknown, not a hard disk",
+             "fault": csmi + "1201B1004000", "device": sataSsd,
+             "unknown": ["Interface", "Media Type"] + wear, "kept": ["Protocol", "Serial Number"],
+             "added": [], "gone": [], "unnamed": ["HDD", "SSD"]},
+            {"what": "its READ CAPACITY: its size unknown, not 0",
+             "fault": csmi + "25000000000000000000", "device": sataSsd,
+             "unknown": ["Total Blocks", "Total Kb", "Block Size", "Marketing Blocks"],
+             "kept": ["Interface", "Exinfo Supported"], "added": [], "gone": [], "unnamed": ["0 GB", "480 GB"]},
+            {"what": "its log directory: whether it reports its wear unknown, not FALSE",
+             "fault": csmi + "85092E00000001000000000000002F00", "device": sataSsd,
+             "unknown": wear, "kept": ["Interface"], "added": [(sataSsd, wearUnread)], "gone": [], "unnamed": []},
+            {"what": "its solid state statistics: its utilization and the warning it decides unknown",
+             "fault": csmi + "85092E00000001000400070000002F00", "device": sataSsd,
+             "unknown": ["Exinfo Ssd Utilization", "Exinfo Has Utilization Warning"],
+             "kept": ["Exinfo Supported", "Exinfo Power On Hours"], "added": [(sataSsd, wearUnread)], "gone": [],
+             "unnamed": []},
+            {"what": "the worn NVMe drive's health log: its wear, warnings and status unknown, said so",
+             "fault": "nvmeStatus nvme /dev/nvme0 02 FFFFFFFF 007F0002", "device": worn,
+             "unknown": wear + ["Status", "Warning Device Reliability Degraded"], "kept": ["Interface"],
+             "added": [(worn, wearUnread)],
+             "gone": [(worn, "SSD has less than 5% of usage remaining before wearout. It has less than an estimated "
+                             "56 days before it reaches the maximum usage limit and should be replaced as soon as "
+                             "possible."),
+                      (worn, "Device reliability has been degraded due to significant media related errors or any "
+                             "internal error that degrades the device's reliabiity."),
+                      (worn, "Physical drive status: Predictive failure. This physical drive is predicted to fail "
+                             "soon.")],
+             "unnamed": []},
+        ]
+        unknown = re.compile(r"(?<![A-Za-z])(Unknown|Not Read)(?![A-Za-z])", re.I)
+        self.assertEqual(self.dravix("hba", "-kvr", "-f", "clean").code, 0)
+        before = self.checkReportArchive("clean.zip")
+        names = {device.get("id"): device.get("marketingName")
+                 for device in ElementTree.fromstring(before["KVRReport.xml"]).iter("Device")}
+        for case in cases:
+            with self.subTest(case["what"]):
+                self.assertEqual(self.dravix("hba", "-kvr", "-f", "unread",
+                                             env={"DRAVIX_MACHINE_FAULT": case["fault"]}).code, 0)
+                after = self.checkReportArchive("unread.zip")
+                identity = case["device"]
+                cleanValues = dumpAttributes(before["mirtapiDump.txt"], identity)
+                runValues = dumpAttributes(after["mirtapiDump.txt"], identity)
+                for name in case["unknown"] + case["kept"]:
+                    self.assertNotIn(cleanValues.get(name), (None, "Unknown", "Not Read"), name)
+                    if name in case["kept"]:
+                        self.assertEqual(runValues.get(name), cleanValues[name], name)
+                    else:
+                        self.assertTrue(runValues.get(name) is None or unknown.search(runValues[name]),
+                                        (name, cleanValues[name], runValues.get(name)))
+                cleanMessages = reportMessages(before["KVRReport.xml"])
+                runMessages = reportMessages(after["KVRReport.xml"])
+                self.assertEqual((sorted(runMessages - cleanMessages), sorted(cleanMessages - runMessages)),
+                                 (sorted(case["added"]), sorted(case["gone"])))
+                name = [device.get("marketingName") for device in
+                        ElementTree.fromstring(after["KVRReport.xml"]).iter("Device") if device.get("id") == identity]
+                self.assertEqual(len(name), 1)
+                for word in case["unnamed"]:
+                    self.assertNotIn(word, name[0], names[identity])
+
     def test_claimed_unit_counts_do_not_size_the_report(self):
         # The fault machine's controller alone, claiming 65,535 logical and
         # 65,535 physical units for its 4 drives: the run holds no more than
@@ -2047,6 +2281,50 @@ class Faults(Case):
             return int(found.group(1))
 
         self.assertLess(heap(counts(65535, 65535), "claimed"), 2 * heap(counts(64, 128), "ordinary"))
+
+    def test_each_devices_failed_read_keeps_its_record_in_every_member(self):
+        # A read of each kind of device, failing every time, and one the
+        # diagnostic sections alone make: its record, the failed command's
+        # status fields, is in the XML, the text, the page and the device's
+        # block of the operation dump, as the clean run's is nowhere. Each
+        # case: the machine, the failing command, the device, the section and
+        # the dump's attribute.
+        controller = "AC:1961633729"
+        cases = [
+            ("a drive's mode pages", "array8", "transport ciss /dev/sg0 0000000000000301 5A003F00000000FC0000",
+             controller + ",PD:3", "Mode Sense 10", "Mode Sense 10 Failure"),
+            ("a drive's statistics since factory", "array8",
+             "busy ciss /dev/sg0 0000000000000000 260000000200A0020000", controller + ",PD:0",
+             "Monitor and Performance Statistics (Since Factory)", "Sense Mnp Statistics Mnp Since Factory Failure"),
+            ("a logical drive's serial number page", "array8", "busy ciss /dev/sg0 0100004000000000 12018000FF00",
+             controller + ",LD:1", "VPD Page 80 - Serial Number", "Vpd Page 80 Failure"),
+            ("the tape drive's identify", "array8", "busy ciss /dev/sg0 0000000000000000 260040000000150C0000",
+             controller + ",TD:64", "Physical Drive Status", "Physical Drive Status Failure"),
+            ("an enclosure's subcomponent versions", "array8",
+             "busy ciss /dev/sg0 0000000000001201 3C01D00000000000A400", controller + ",SE:CG8A000210",
+             "Subcomponent Versions", "Subcomponent Versions Failure"),
+            ("the controller's identify: a failed controller", "array8",
+             "busy ciss /dev/sg0 0000000000000000 26000000000011040000", "FAC:1961633729", "Identify Controller",
+             "Identify Controller Failure"),
+            ("a CSMI adapter's driver information", "hba", "transport csmi /dev/mpt2ctl:CSMIDEVID:0 CC770001",
+             "HBA:4166875301:", "Csmi Driver Info", "Csmi Driver Info Failure"),
+            ("an NVMe drive's health log", "hba", "transport nvme /dev/nvme0 02 FFFFFFFF 007F0002",
+             "NONVAPD:3317703886", "Nvme Smart Health Log", "Nvme Smart Health Log Failure"),
+        ]
+        clean = {}
+        for what, machine, fault, identity, section, attribute in cases:
+            with self.subTest(what):
+                if machine not in clean:
+                    self.assertEqual(self.dravix(machine, "-kvr", "-f", "clean-" + machine).code, 0)
+                    clean[machine] = self.checkReportArchive("clean-%s.zip" % machine)
+                run = self.dravix(machine, "-kvr", "-f", "failed", env={"DRAVIX_MACHINE_FAULT": fault})
+                self.assertEqual((run.out, run.code), (HEADER, 0))
+                contents = self.checkReportArchive("failed.zip")
+                # (a failed controller is the working one of the clean run)
+                if any(d.get("id") == identity for d in ElementTree.fromstring(clean[machine]["KVRReport.xml"]).iter()):
+                    self.assertEqual(reportRecords(clean[machine], identity, section, attribute), [False] * 4)
+                self.assertEqual(reportRecords(contents, identity, section, attribute), [True] * 4,
+                                 "XML, text, page, dump")
 
 
 # The note a device that came up late carries in every member, and the
@@ -2113,6 +2391,52 @@ def dumpBlock(dump, identity):
     return text[text.rindex("\n\n", 0, at) + 2:text.index("\n\n", at)]
 
 
+def dumpAttributes(dump, identity):
+    """The operation dump's attributes of the device with that unique id, by
+    their readable names."""
+    attributes = {}
+    for line in dumpBlock(dump, identity).splitlines():
+        name, separator, value = line.partition(" : ")
+        if separator and line.startswith("\t") and not line.startswith("\t\t"):
+            attributes[name[1:]] = value
+    return attributes
+
+
+def htmlText(text):
+    """A text as the report page writes it."""
+    return (text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;").replace('"', "&quot;")
+            .replace("'", "&#x27;"))
+
+
+def reportMessages(xmlBytes):
+    """Every (device id, message) of the XML report's status messages."""
+    root = ElementTree.fromstring(xmlBytes)
+    return {(message.get("id"), message.get("message")) for message in root.iter("Message")}
+
+
+def reportRecords(members, identity, section, attribute):
+    """Whether each of the XML, the text, the page and the operation dump
+    holds the failure record of `section` of the device with that id: a
+    structure of the device (not of one below it) that lists status
+    fields, in the text and the page the section under the device's name
+    listing them, in the dump the device's attribute `attribute` holding
+    them."""
+    fields = (b"Command Status", b"Low Level Status")
+    root = ElementTree.fromstring(members["KVRReport.xml"])
+    device = [found for found in root.iter("Device") if found.get("id") == identity][0]
+    name = device.get("marketingName").strip()
+    xml = any(structure.get("id") == section and len(structure) and structure[0].get("id").encode() in fields
+              for structure in device.findall("MetaStructure"))
+    text = re.search(re.escape(name.encode()) + rb"\s*: " + re.escape(section.encode()) + rb"\r?\n\r?\n\s+(" +
+                     b"|".join(fields) + rb")\b", members["KVRReport.txt"]) is not None
+    page = re.search(rb"ScrollToKVRReportDevice\('" + re.escape(identity.encode()) + rb"'\);\">\[ " +
+                     re.escape(htmlText(name).encode()) + rb"\s*\]</a>&#160;&#8594;&#160;" +
+                     re.escape(htmlText(section).encode()) + rb"</th></tr>\s*<tr[^>]*><td[^>]*>(" +
+                     b"|".join(fields) + rb")<", members["KVRReport.htm"]) is not None
+    value = dumpAttributes(members["mirtapiDump.txt"], identity).get(attribute, "")
+    return [xml, text, page, value.startswith(("Command Status", "Low Level Status"))]
+
+
 class ComingUp(Case):
     """A drive slow to come up, as each member of one archive shows it."""
 
@@ -2166,7 +2490,7 @@ class ComingUp(Case):
                     sent = len(re.findall(r"^controller 0 cdb 26 00 01 00 00 00 15 ", run.err, re.MULTILINE))
                     self.assertEqual(sent, times + 1 if comesUp else 65)
         # Never up: failed in every member.
-        self.assertIn(("PhysicalDrive", "Physical Drive (0 GB) "), self.devices(never["KVRReport.xml"]))
+        self.assertIn(("PhysicalDrive", "Physical Drive (Unknown) "), self.devices(never["KVRReport.xml"]))
         self.assertIn(b"The physical drive has failed.", never["KVRReport.txt"])
         self.assertIn(b"The physical drive has failed.", never["KVRReport.htm"])
         self.assertIn("\tStatus : Failed\n", dumpBlock(never["mirtapiDump.txt"], self.DRIVE))

@@ -35,8 +35,10 @@ every time (clean_faults: its record is the clean run's), the device
 the command addresses must carry a failure record of its own in
 KVRReport.xml that the clean run's report does not hold: below that
 device's element (not inside a device below it), a structure with a
-failed-status property, or a message of the device's own (a CSMI
-pass-through addresses the drive of its SAS address: one whose
+failed-status property, or a message of the device's own, and among them
+the failed command's record, a structure of failed statuses, which
+KVRReport.txt and mirtapiDump.txt hold too (a message alone is none) (a
+CSMI pass-through addresses the drive of its SAS address: one whose
 identification pages failed shows none, and is the clean run's drive of
 that address by its id or serial number; an enclosure processor, the one
 its id ends in, whose records its adapter keeps, named by that address). Where the
@@ -51,7 +53,12 @@ shows, is addressed by the commands to its node (volume discovery's
 inquiries) and carries its record there: an attribute of its block named
 "... Failure" that the clean block lacks, also when its node vanished
 (the node is the volume's alone); a volume that is not listed leaves it
-with its adapter (unrecorded).
+with its adapter (unrecorded). Every failure record of the XML, each
+structure of failed statuses of every device (the clean run's too), is
+in the text report, as the device's section of the same name listing the
+same fields, and in mirtapiDump.txt, as a value of a record's name
+(RECORD_NAMES, "... Failure") in the device's block listing them
+(unplaced_records): one record, in every member.
 
 Every run, in every way, garbage included, must also keep what the clean
 report shows beyond the addressed device (losses), in each member that
@@ -95,23 +102,38 @@ SHARED_SOURCES names: the commands whose answer is one of the sources of
 another device's sections (the physical-LUN report gives the addresses the
 drives' pass-through reads go to).
 
-Every run but garbage (and a short answer that is whole) must also claim
-of each device it keeps beyond the addressed one (the same rule) what the
-clean run claims (claim_changes): its role, type and status (the dump's
-"Drive Type", "Transient Data Drive", "Is Active Spare", "Logical Drive
-Type", "Type" and "Status"; the XML's device type), its operations, each
-supported or refused with its reason (the dump's), and the messages each
-member shows of it (its status: the XML's, the page's error reports, the
-text report's consolidated error report). A read that failed tells
-nothing, so a claim it was the only source of may only claim less
+Every run but garbage (and a short answer that is whole) must also show
+of each device both runs show, the addressed one included, what the
+clean run shows (value_changes), in each member: every attribute of its
+dump block and each of its operations, supported or refused with its
+reason (dump_values); its XML device type and marketing name and every
+property of its structures, with its decoded value and status level, a
+table's entries by their first property (xml_values); and the messages
+each member shows of it (its status: the XML's, the page's error reports,
+the text report's consolidated error report). A read that failed tells
+nothing, so what it alone told may only become unknown (UNKNOWN_WORDS) or
+no longer be shown, a failure record may appear (a structure of failed
+statuses, a value of a record's own name: RECORD_NAMES), a message may come
+that names the state it could not read (UNREAD_WORDS), and where one comes
+the device's messages may go that the unread state made; an operation may
+be refused or go (a failed read closes: docs/failures.md); never another
+value (a value read, defaulted or derived as if the read were sound, a
+message gone, an operation offered that was refused): passes. Beyond
+that, a value changes only where a table names the rule that derives it
+from that failure, and the run holds the failure record the entry names
+(a record its clean device lacks): DERIVED_VALUES, for the value the rule
+gives it, and CLAIM_SOURCES, for a claim that may only claim less
 (closes: an operation refused or gone, a role, type or status no longer
-shown or shown unknown, a status no longer OK, a message more), never
-more (an operation offered that was refused, a status turned OK, a value
-read, a message gone); and only where CLAIM_SOURCES names the read as that
-claim's source and the run holds the failure record that entry names (a
-record its clean device lacks): a logical drive's configuration (50h)
-and original configuration (55h) for the drives' roles, its status (12h)
-for its array's status, a drive's identify (15h) for its array's.
+shown or shown unknown, a status no longer OK, a message more): a logical
+drive's configuration (50h) and original configuration (55h) for the
+drives' roles, its status (12h) for its array's status, a drive's
+identify (15h) for its array's. A claim (is_claim: the dump's "Drive
+Type", "Transient Data Drive", "Is Active Spare", "Logical Drive Type",
+"Type" and "Status", the XML's device type, an operation, a message) of a
+device beyond the addressed one changes only where CLAIM_SOURCES names
+it. Two clean runs of a machine show the same bytes; a value that differs
+all the same, though no failure decides it, is named in VARYING with the
+reason.
 
 A run whose failure changes what discovery finds (a device more or less in
 any member, an array holding otherwise, a controller's or adapter's status,
@@ -120,28 +142,33 @@ the commands finds_devices takes, which CI's sample always takes.
 
 Failures the report does not record yet are listed in KNOWN_GAPS; the runs
 they cover must hold in every other way. An entry of KNOWN_GAPS,
-SOLE_SOURCES, SHARED_SOURCES or CLAIM_SOURCES that no longer covers a
-failing run (a changed claim) makes the test fail when every command is
-taken, so that the lists only shrink.
+SOLE_SOURCES, SHARED_SOURCES, CLAIM_SOURCES or DERIVED_VALUES that no
+longer covers a failing run (a changed value) makes the test fail when
+every command is taken, so that the lists only shrink.
 
   fault_injection.py LAUNCHER MACHINES [--machine NAME ...] [--sample [MACHINE=]N ...] [--only REGEX] [--jobs J]
+                     [--failures FILE]
 
 --machine (repeatable; default: every machine of MINIMUM_COMMANDS) picks
 the machines. --sample N takes, of each machine, the commands whose
 failure may change what discovery finds (finds_devices: identify, unit
 lists, each logical drive's configuration, status and original
 configuration, bus parameters, the feature pages and sensor information,
-the controller's status reads, inquiries, topology; of those that take one
+the activation status, the controller's status reads, inquiries, topology; of those that take one
 road, whose runs differ only in the unit they address, the first and the
 last: road) and N more spread evenly over its list (the first one always),
-each with every way; MACHINE=N sets it for one machine (repeatable);
+each with every way, and of each keyed read's road (keyed_read) the first
+and the last in KEYED_WAYS; MACHINE=N sets it for one machine (repeatable);
 without it, every command. --only REGEX keeps the runs whose "WAY KEY"
 it matches (searched, as the KNOWN_GAPS patterns are). --jobs J runs J at
 a time, and beside them up to 4J of a machine whose clean run already
 waits out a retry window and of the ways that wait for retries (not ready,
 unit attention): they sleep most of their time. The exit code is 0 when every
 run holds; each run that does not is printed with its reasons, naming the
-command and the device.
+command and the device (a value: the member, the device, the value's name,
+clean value -> run value). --failures FILE writes each such run to FILE as
+well, one JSON object a line: its machine, way and key, its other reasons
+and each value it shows otherwise ([member, device, name, clean, run]).
 """
 
 import argparse
@@ -162,7 +189,7 @@ import zipfile
 # The distinct commands a clean report is known to send on each machine: a
 # floor (the machines may come to answer more, and the report to ask more).
 MINIMUM_COMMANDS = {
-    "array8": 453,
+    "array8": 465,
     "dualhba": 83,
     "faults": 126,
     "gaps": 59,
@@ -224,6 +251,11 @@ SOLE_SOURCES = {
          "hold, and of its drive cage (the dump's) (the SEPs in it are found otherwise)"),
         PORTS,
         REMOTE_VOLUME,
+        (r"^garbage ciss \S+ 0{16} 260000000003D4001000$", r"^AC:1961633729[,/]|^/RV:\w+,V:\d+$",
+         "the online firmware activation status (D4h) alone says whether an activation runs: an answer that names "
+         "none of the states that let discovery through (not running, not enabled, delaying, pending initiation) "
+         "says one runs, and a running activation stops the discovery of every device below the controller (a "
+         "garbage answer claims one, as a controller flushing for its activation answers)"),
     ],
     "faults": [
         IDENTIFY_CONTROLLER,
@@ -349,18 +381,119 @@ UNREAD_STATUS = (r"^\S+ ciss \S+ 0{16} 26[0-9A-F]{2}0000000012[0-9A-F]{6}$",
                  r",(A:\d+ \(Status|PD:\d+ \(Is Active Spare)\)$", r",LD:\d+/Logical Drive Status$",
                  "a logical drive's status (12h) is a source of its array's status and of whether its spares are "
                  "active")
+UNREAD_ACTIVATION = (r"^\S+ ciss \S+ 0{16} 260000000003D4001000$", r"\(operation [^()]*\)$",
+                     r"^AC:\d+/Ofa Initiate Status Data$",
+                     "the controller's online firmware activation status (D4h) is the source of what an activation "
+                     "refuses: unread, what it refuses even while it is pending is refused (docs/failures.md)")
+UNREAD_LOCK = (r"^\S+ ciss \S+ 0{16} (2600000000061E020000|260000000002E8004000)$",
+               r",A:\d+ \(Status\)$|\(operation [^()]*\)$", r"^AC:\d+/",
+               "the boot password status (1Eh) and the managed-SED status (E8h) are the sources of whether the "
+               "controller is locked or waiting on its password: unread, what a locked or waiting controller refuses "
+               "is refused, and an array whose status hangs on that state has none (docs/failures.md)")
 UNREAD_DRIVE = (r"^\S+ ciss \S+ 0{16} 2600[0-9A-F]{2}000000150C00[0-9A-F]{2}$",
                 r",A:\d+ \((Status|operation [^()]*)\)$", r",PD:\d+/Physical Drive Status$",
                 "a drive whose identify (15h) fails is shown failed (docs/failures.md), so its array has a failed "
                 "drive, and refuses what that forbids")
+UNREAD_PAGES = (r"^\S+ ciss \S+ 0{16} 2600FFFF000061020000$", r" \(operation [^()]*\)$|,A:\d+ \(Status\)$",
+                r"^AC:\d+/Sense Feature$",
+                "the feature pages (61h) say whether the controller activates firmware online, encrypts and manages "
+                "self-encrypting drives: unread, an activation may be under way, the controller may be locked or wait "
+                "for its password (docs/failures.md), so what they refuse is refused on every device below it, and an "
+                "array's status that hangs on them is undecided")
 CLAIM_SOURCES = {
-    "array8": [UNREAD_CONFIGURATION, UNREAD_ORIGINAL, UNREAD_STATUS, UNREAD_DRIVE],
+    "array8": [UNREAD_CONFIGURATION, UNREAD_ORIGINAL, UNREAD_STATUS, UNREAD_ACTIVATION, UNREAD_LOCK, UNREAD_PAGES],
     "dualhba": [],
     "faults": [UNREAD_CONFIGURATION],
     "gaps": [UNREAD_CONFIGURATION, UNREAD_STATUS, UNREAD_DRIVE],
     "hba": [],
     "hostadapters": [],
 }
+# The values a rule of docs/failures.md derives from a failed read, by
+# machine, as CLAIM_SOURCES names claims: a pattern over "WAY KEY" of the
+# runs, one over the value ("ID (NAME)": the device's clean id and the
+# value's name), one over the failure record the run must hold for it,
+# and the rule. A value an entry covers may take what the rule gives it,
+# beside that record. Each entry must still cover a changed value when
+# every command is taken (the list only shrinks).
+FAILED_DRIVE = (r"^\S+ ciss \S+ 0{16} 2600[0-9A-F]{2}000000150C00[0-9A-F]{2}$",
+                r",PD:\d+ \((Status|message Critical: The physical drive has failed\.)\)$|"
+                r"^AC:\d+ \((Data|Spare|Unassigned|Unknown Role) Physical Drive Count\)$",
+                r",PD:\d+/Physical Drive Status$",
+                "a physical drive whose identify (15h) fails is shown failed, in the role its logical drive's "
+                "configuration gives it, and so counted (one its identify said is unsupported for RAID is counted in "
+                "that role, or as of unknown role where that configuration went unread); where the failed drive's "
+                "message comes, the messages its identify made go")
+RELETTERED = (r"^\S+ ciss \S+ 0{16} 26[0-9A-F]{2}0000000050040000$",
+              r",A:\d+ \((Array Label|Array Number|marketing name)\)$",
+              r"^AC:\d+/Logical Drive Configuration \(Logical Drive \d+\)",
+              "arrays are lettered (numbered) in the order their logical drives' configurations (50h) are read: with "
+              "one unread, the arrays after it take the letters of those before")
+FAILED_CONTROLLER = (r"^\S+ ciss \S+ 0{16} 2600000000(0064020|0066080|00701C0|0072001|00C1020)000$",
+                     r"^AC:\d+ \((Status|Controller State|message Critical: The controller did not respond "
+                     r"correctly to configuration commands\. A hardware failure may have occurred\.)\)$",
+                     r"^AC:\d+/",
+                     "a controller whose status reads (parameters 64h, subsystem 66h, surface 70h, monitoring 72h, "
+                     "cache C1h) fail is shown not working, with those failures")
+UNKNOWN_ROLES = (r"^\S+ ciss \S+ 0{16} 26[0-9A-F]{2}00000000(50|55)040000$",
+                 r"^AC:\d+ \((Data|Spare|Unassigned|Unknown Role) Physical Drive Count\)$",
+                 r"^AC:\d+/(Original )?Logical Drive Configuration \(Logical Drive \d+\)",
+                 "the drives a logical drive's configuration (50h) or original configuration (55h) could have named "
+                 "when it fails are of unknown role: the controller counts them as drives of unknown role")
+UNREAD_METADATA = (r"^\S+ ciss \S+ ([0-9A-F]{16} 28|0{16} 2600[0-9A-F]{2}000000150C00[0-9A-F]{2}$)",
+                   r"^AC:\d+ \(VelaArray Configuration Metadata / Device Number\)$",
+                   r",PD:\d+/VelaArray Configuration Metadata$",
+                   "the controller's configuration metadata is read from its drives: a drive whose read of it fails, "
+                   "or whose identify, which says where it lies, fails, holds that failure, and is not among the "
+                   "drives the controller's copy was read from")
+UNPAIRED_ADAPTER = (r"^\S+ csmi \S+ CC770002$",
+                    r"^HBA:\d+: \((Host Bus Adapter Info / )?Adapter Type\)$|"
+                    r"^NONVAPD:\d+ \((Physical Drive Info / )?(Drive Model|WWID|Wwid)\)$",
+                    r"^HBA:\d+:/",
+                    "a CSMI adapter whose configuration request fails is a plain adapter, the drives its host lists "
+                    "found through their block devices: a SATA disk's model as its identify data give it (without "
+                    "the vendor its CSMI inquiry leads it with), its world wide name its own (over CSMI, its port's)")
+NVME_NOT_NATIVE = (r"^\S+ nvme \S+ 06 00000000 00000001$",
+                   r"^HBA:\d+: \(Nvme Data Extraction Method\)$",
+                   r"^NONVAPD:\d+/Identify Controller$",
+                   "an NVMe adapter's data extraction method says how the report read its drives: none natively "
+                   "when a drive's Identify Controller fails (the drive is then read through SCSI)")
+DERIVED_VALUES = {
+    "array8": [FAILED_DRIVE, FAILED_CONTROLLER, UNKNOWN_ROLES, UNREAD_METADATA, RELETTERED],
+    "dualhba": [UNPAIRED_ADAPTER],
+    "faults": [FAILED_DRIVE, FAILED_CONTROLLER, UNKNOWN_ROLES, UNREAD_METADATA],
+    "gaps": [FAILED_DRIVE, FAILED_CONTROLLER, UNKNOWN_ROLES, UNREAD_METADATA, RELETTERED],
+    "hba": [UNPAIRED_ADAPTER, NVME_NOT_NATIVE],
+    "hostadapters": [UNPAIRED_ADAPTER, NVME_NOT_NATIVE],
+}
+# The words a value shows when it is not known (a failed read leaves what
+# it alone told so, or not shown), as words of the value.
+UNKNOWN_WORDS = ("Unknown", "Not Read")
+UNKNOWN = re.compile(r"(?<![A-Za-z])(%s)(?![A-Za-z])" % "|".join(UNKNOWN_WORDS), re.I)
+# What a message says of a state it could not read: its own words, or a
+# device's that never came up (docs/failures.md).
+UNREAD_WORDS = ("could not be read", "it answered that it is not ready yet")
+UNREAD = re.compile("|".join(re.escape(w) for w in UNREAD_WORDS), re.I)
+# The names of the values that are failure records, an attribute of the
+# dump or a property of the XML: a page a storage volume's discovery could
+# not read ("... Failure"), a device not ready when the retry window was
+# spent, one that came up after tries (docs/failures.md).
+RECORD_NAMES = ("Not Ready", "Earlier Answer")
+RECORD_ENDING = " Failure"
+
+
+# The values that differ from the clean run's though the failed read did
+# not decide them: a pattern over "MEMBER ID (NAME)", and why. Each
+# machine's clean report is made twice, and a value that differs between
+# the two fails the test unless named here; none does (the simulated clock
+# and devices answer alike each time, times and counters included).
+VARYING = []
+
+
+def is_record_name(name):
+    """Whether a value's name is a record's own (RECORD_NAMES, RECORD_ENDING)."""
+    return name in RECORD_NAMES or name.endswith(RECORD_ENDING)
+
+
 # The ways after which the failure needs no record: an answer that arrived
 # whole and merely looks wrong.
 UNRECORDED = {"garbage"}
@@ -379,6 +512,10 @@ WAITING_JOBS = 4
 # The ways whose runs wait out the retry rule's pauses (a fiftieth of their
 # time: some 2 s a run), sleeping most of it.
 WAITING_WAYS = {"notReady", "unitAttention"}
+# The ways CI takes of a keyed read's road (keyed_read) where it does not
+# take the command whole: those that wait for retries, and BUSY, which is
+# not retried and whose failure the read's device must record.
+KEYED_WAYS = WAITING_WAYS | {"busy"}
 RUN_LIMIT = 600
 COMMAND_LINE = re.compile(r"^command ([^\t\n]+)\t([^\t\n]+)\t([^\t\n]+)$", re.M)
 SENT_LINE = re.compile(r"^fault sent (\d+) times$", re.M)
@@ -399,8 +536,9 @@ STATUS_READS = {0x64, 0x66, 0x70, 0x72, 0xC1}
 
 
 NOT_RECORDED = "no failure recorded"
+UNPLACED = "a record in the XML alone"
 LOST = "lost beyond the addressed device: "
-CLAIMED = "claims otherwise beyond the addressed device: "
+SHOWN = "shows otherwise than the clean run: "
 UNSAMPLED = "changed what discovery finds, but CI's sample does not take the command (finds_devices)"
 
 
@@ -479,16 +617,20 @@ def device_paths(root):
 
 
 def text_sections(text, root):
-    """The sections of the text report by device id. A section's heading
-    stands between empty lines: its device's path, " : " and its name.
-    A path several devices share (two adapters of one model) names them in
-    the tree's order, one run of headings each (a name met again in a run
-    begins the next); a heading no device of the XML names is kept under
-    "?" and the heading."""
+    """The sections of the text report by device id, and what each holds
+    (by id, a count of (NAME, BODY): the section's name and its lines up to
+    the first empty one, squeezed). A section's heading stands between
+    empty lines: its device's path, " : " and its name. A path several
+    devices share (two adapters of one model) names them in the tree's
+    order, one run of headings each (a name met again in a run begins the
+    next); a heading no device of the XML names is kept under "?" and the
+    heading."""
     paths = device_paths(root)
     lines = text.splitlines()
     found = {}
+    bodies = {}
     runs = {}
+    headings = []
     last = identity = None
     for index in range(1, len(lines) - 1):
         line = lines[index]
@@ -502,6 +644,7 @@ def text_sections(text, root):
             start = line.find(" : ", start + 1)
         if path is None:
             found.setdefault("?" + line, set())
+            headings.append((index, None, None))
             last = None
             continue
         ids = paths[path]
@@ -512,7 +655,16 @@ def text_sections(text, root):
         number = 0 if len(ids) == 1 else runs[path]
         identity = ids[number] if number < len(ids) else "?%s #%d" % (path, number)
         found.setdefault(identity, set()).add(title)
-    return found
+        headings.append((index, identity, title))
+    for index, identity, title in headings:
+        if identity is not None:
+            # (a record's lines end at the first empty line, where a
+            # section's table may go on and the next device's report begin)
+            end = index + 2
+            while end < len(lines) and lines[end]:
+                end += 1
+            bodies.setdefault(identity, collections.Counter())[(title, squeezed("".join(lines[index + 2:end])))] += 1
+    return found, bodies
 
 
 def page_sections(page):
@@ -564,7 +716,7 @@ def dump_devices(dump):
             elif line:
                 name = line[2:]
         found[identity] = associations
-        claims[identity] = dump_claims(block)
+        claims[identity] = dump_values(block)
         status = DUMP_STATUS.search(block)
         statuses[identity] = status.group(1) if status else None
         if identity.startswith("NONVAPD:"):
@@ -604,41 +756,109 @@ TEXT_MESSAGE = re.compile(r"^   Controller: (.*)\n(?:       Device: (.*)\n)?    
 SUPPORTED = "supported"
 
 
-def dump_claims(block):
-    """What a device's dump block claims (by claim name): its role, type
-    and status attributes (CLAIM_ATTRIBUTES), and each of its operations,
+def dump_values(block):
+    """What a device's dump block shows (by name): each of its attributes
+    (a name shown twice: "NAME #2"), and each of its operations,
     "operation NAME": supported, or "refused: REASON" (with its comment).
     (The block of a controller's or adapter's last device ends with the
     controller's operations once more, which its own block lists.)"""
-    claims = {}
+    values = {}
     block = DUMP_CONTROLLER_OPERATIONS.split(block, 1)[0]
     for name, value in DUMP_ATTRIBUTE.findall(block.split("Supported Operations\n", 1)[0]):
-        if name in CLAIM_ATTRIBUTES:
-            claims[name] = html.unescape(value)
+        values[occurrence(values, html.unescape(name))] = html.unescape(value)
     offered = DUMP_OPERATIONS.search(block)
     for line in (offered.group(1).split("\n") if offered else []):
         if line.startswith("\t\t") and not line.startswith("\t\t\t") and not line.startswith("\t\t.."):
-            claims["operation " + html.unescape(line[2:])] = SUPPORTED
+            values["operation " + html.unescape(line[2:])] = SUPPORTED
     refused = DUMP_REFUSED.search(block)
     name = None
     for line in (refused.group(1).split("\n") if refused else []):
         if line.startswith("\t\t\tComment: ") and name is not None:
-            claims[name] += " (%s)" % html.unescape(line[len("\t\t\tComment: "):])
+            values[name] += " (%s)" % html.unescape(line[len("\t\t\tComment: "):])
         elif line.startswith("\t\t") and not line.startswith("\t\t\t") and " :\t" in line:
             operation, _, reason = line[2:].partition(" :\t")
             name = "operation " + html.unescape(operation)
-            claims[name] = "refused: " + html.unescape(reason)
-    return claims
+            values[name] = "refused: " + html.unescape(reason)
+    return values
 
 
-def xml_claims(root):
-    """What the XML claims of each device: its type and each message that
-    names it (its status), "message SEVERITY: TEXT"."""
-    claims = {device.get("id"): {"type": device.get("deviceType", "")} for device in root.iter("Device")}
+def occurrence(taken, name):
+    """The name a value is kept under among those `taken`: its own, or for
+    the n-th of that name, "NAME #n"."""
+    key, count = name, 1
+    while key in taken:
+        count += 1
+        key = "%s #%d" % (name, count)
+    return key
+
+
+def xml_values(root):
+    """What the XML shows of each device (by name): its type and marketing
+    name, each message that names it (its status), "message SEVERITY:
+    TEXT", and each property of its structures (xml_properties: a
+    structure shown twice is "NAME #2"); and, by device, the names of
+    those that lie in a failure record (is_record, is_record_name)."""
+    values = {}
+    recorded = {}
+    for device in root.iter("Device"):
+        shown = values.setdefault(device.get("id"), {})
+        shown["type"] = device.get("deviceType", "")
+        shown["marketing name"] = device.get("marketingName", "")
+        records = recorded.setdefault(device.get("id"), set())
+        structures = {}
+        for structure in device.findall("MetaStructure"):
+            name = structure.get("id", "")
+            structures[name] = structures.get(name, 0) + 1
+            prefix = "%s%s / " % (name, "" if structures[name] == 1 else " #%d" % structures[name])
+            xml_properties(structure, prefix, shown, records, is_record(structure))
     for message in root.iter("Message"):
-        claims.setdefault(message.get("id"), {})[
+        values.setdefault(message.get("id"), {})[
             "message %s: %s" % (message.get("severity"), message.get("message"))] = "shown"
-    return claims
+    return values, recorded
+
+
+def property_id(name):
+    """The id of the property a value of xml_properties is of."""
+    return re.sub(r"( #\d+)?( \((decoded|status)\))?$", "", name.rsplit(" / ", 1)[-1])
+
+
+# What a property shows beside its value: its decoded value and its
+# status level (a warning or a failed status).
+PROPERTY_FACETS = (("value", ""), ("metaValue", " (decoded)"), ("statusLevel", " (status)"))
+
+
+def xml_properties(structure, prefix, found, records, record):
+    """Each property of an XML structure into `found` by name, PREFIX and
+    its id (the n-th of an id: "ID #n"), and each facet it shows
+    (PROPERTY_FACETS: "ID (decoded)", "ID (status)"); a table's entries (a
+    property structure's), each by its first property ("ID [FIRST=VALUE]
+    / ..."). The names of a failure record's (`record`) and of a record's
+    own values (is_record_name) go into `records` too."""
+    names = {}
+    for item in structure:
+        tag = item.tag
+        if tag != "MetaProperty" and tag != "MetaPropertyStructure":
+            continue
+        attributes = item.attrib
+        identity = attributes.get("id", "")
+        count = names[identity] = names.get(identity, 0) + 1
+        name = prefix + identity if count == 1 else "%s%s #%d" % (prefix, identity, count)
+        own = record or is_record_name(identity)
+        for facet, suffix in PROPERTY_FACETS:
+            value = attributes.get(facet)
+            if value is not None:
+                found[name + suffix] = value
+                if own:
+                    records.add(name + suffix)
+        if tag == "MetaProperty":
+            continue
+        entries = {}
+        for entry in item.findall("MetaStructure"):
+            first = entry.find("MetaProperty")
+            label = "" if first is None else "%s=%s" % (first.get("id", ""), first.get("value", ""))
+            entries[label] = entries.get(label, 0) + 1
+            label += "" if entries[label] == 1 else " #%d" % entries[label]
+            xml_properties(entry, "%s [%s] / " % (name, label), found, records, record)
 
 
 def page_claims(page):
@@ -657,13 +877,20 @@ def text_claims(text, root):
     """What the text report claims of each device: each message of its
     consolidated error report, by the device its controller and device
     names name in the XML (a name that names several: "?" and the
-    names)."""
+    names); and the ids of the devices each such shared name names, in
+    the tree's order (the report names a device by what was read of it:
+    two drives whose identify went unread are both "Physical Drive
+    (Unknown)")."""
     named = {}
+    shared = {}
     for top in root:
         if top.tag != "Device":
             continue
         for device in top.iter("Device"):
             key = (top.get("marketingName", ""), None if device is top else device.get("marketingName", ""))
+            if key in named:
+                shared.setdefault("?%s : %s" % key, [named[key]] if not named[key].startswith("?") else [])
+                shared["?%s : %s" % key].append(device.get("id"))
             named[key] = device.get("id") if key not in named else "?%s : %s" % key
     claims = {}
     # (the report's head, before its first controller's report)
@@ -672,7 +899,7 @@ def text_claims(text, root):
         key = (controller, device or None)
         identity = named.get(key, "?%s : %s" % key)
         claims.setdefault(identity, {})["message %s: %s" % (severity, message)] = "shown"
-    return claims
+    return claims, shared
 
 
 def xml_hosts(root):
@@ -698,37 +925,57 @@ def xml_hosts(root):
 class Report:
     """What a report archive lists: its XML tree, and in each member that
     lists devices (MEMBERS) the devices by id with their sections (the
-    dump: its associations); the status of each device the dump shows;
+    dump: its associations); each device's failure records in the XML, the
+    text report and the dump (records: xml_records, text_sections' bodies,
+    the dump's record values); the status of each device the dump shows;
     each array by what it holds (the logical drives below it in the XML,
     the ids its dump associations name); what identifies each host
     adapter, each drive behind one and each storage volume (hosts, by id:
-    xml_hosts, else the dump's); and each storage volume's id and failure
-    records by its node (volumes: dump_devices)."""
+    xml_hosts, else the dump's); each storage volume's id and failure
+    records by its node (volumes: dump_devices); and the devices each name
+    the text report's messages share stands for (shared_names:
+    text_claims)."""
 
     def __init__(self, archive):
         with zipfile.ZipFile(archive) as opened:
             members = {name: opened.read(name) for name in MEMBERS}
         self.root = ElementTree.fromstring(members[XML])
+        page, text, dump_text = (members[m].decode("utf-8", "replace") for m in (PAGE, TEXT, DUMP))
+        text_listed, text_bodies = text_sections(text, self.root)
         self.devices = devices(self.root)
         self.parents = {child.get("id"): parent.get("id") for parent in self.root.iter("Device")
                         for child in parent if child.tag == "Device"}
-        dump, dump_claimed, self.statuses, self.tops, hosts, self.volumes = dump_devices(
-            members[DUMP].decode("utf-8", "replace"))
+        dump, dump_shown, self.statuses, self.tops, hosts, self.volumes = dump_devices(dump_text)
         # (the XML's first, the dump's for a drive the XML does not show or
         # shows without either)
         self.hosts = {**hosts, **{i: k for i, k in xml_hosts(self.root).items() if k}}
         self.listed = {
             XML: {identity: {s.get("id") for s in device.findall("MetaStructure")}
                   for identity, device in self.devices.items()},
-            PAGE: page_sections(members[PAGE].decode("utf-8", "replace")),
-            TEXT: text_sections(members[TEXT].decode("utf-8", "replace"), self.root),
+            PAGE: page_sections(page),
+            TEXT: text_listed,
             DUMP: dump,
         }
-        self.claims = {
-            XML: xml_claims(self.root),
-            PAGE: page_claims(members[PAGE].decode("utf-8", "replace")),
-            TEXT: text_claims(members[TEXT].decode("utf-8", "replace"), self.root),
-            DUMP: dump_claimed,
+        xml_shown, xml_recorded = xml_values(self.root)
+        text_shown, self.shared_names = text_claims(text, self.root)
+        self.values = {
+            XML: xml_shown,
+            PAGE: page_claims(page),
+            TEXT: text_shown,
+            DUMP: dump_shown,
+        }
+        # (the dump's records are attributes of their own names)
+        self.recorded = {
+            XML: xml_recorded,
+            DUMP: {i: {n for n in shown if is_record_name(re.sub(r" #\d+$", "", n))}
+                   for i, shown in dump_shown.items()},
+        }
+        # (each device's failure records as each member holds them)
+        self.records = {
+            XML: xml_records(self.root),
+            TEXT: text_bodies,
+            DUMP: {i: collections.Counter(v for n, v in shown.items() if is_record_name(re.sub(r" #\d+$", "", n)))
+                   for i, shown in dump_shown.items()},
         }
         # (but its transient drives, which only its logical drives'
         # original configurations name: an unread one leaves them unknown)
@@ -762,6 +1009,66 @@ class Report:
         return {found_as(i) for listed in self.listed.values() for i in listed
                 if i in self.devices or not any(i.startswith(p + ",") for p in parts)}, \
             {renamed(i, names): s for i, s in self.statuses.items() if i in self.devices and i not in self.parents}
+
+
+def squeezed(text):
+    """A text without its blanks, in lower case: the text report wraps a
+    long value, the XML writes hexadecimal digits in lower case, the dump
+    in upper case."""
+    return "".join(text.split()).lower()
+
+
+def xml_records(root):
+    """Each device's failure records in the XML, by id: a count of (NAME,
+    FIELDS), each structure of its own that is a record (is_record) by its
+    id and its properties' ids and values, in order."""
+    return {d.get("id"): collections.Counter(
+        (s.get("id", ""), tuple((p.get("id", ""), p.get("value", "")) for p in s.iter("MetaProperty")))
+        for s in d.findall("MetaStructure") if is_record(s)) for d in root.iter("Device")}
+
+
+def lists_fields(value, fields):
+    """Whether a dump record's value lists the XML record's fields, each
+    name followed by its value, in order."""
+    text, at = squeezed(value), 0
+    for part in (squeezed(p) for field in fields for p in field):
+        at = text.find(part, at)
+        if at < 0:
+            return False
+        at += len(part)
+    return True
+
+
+def unplaced_records(report, clean=None, names=None):
+    """The failure records the XML holds (beyond those of the clean run's
+    device, under the id `names` gives it) that the text report or the
+    operation dump does not hold too, each as (MEMBER, DEVICE, NAME): the
+    text report holds a record as a section of its device of the same name
+    listing the same fields, the dump as a value of a record's own name
+    (RECORD_NAMES, "... Failure") in the device's block that lists them
+    (lists_fields); each record of the XML takes one of each."""
+    names = names or {}
+    missing = []
+    for identity, held in sorted(report.records[XML].items()):
+        clean_id = renamed(identity, names)
+        new = held - (clean.records[XML].get(clean_id, collections.Counter()) if clean else collections.Counter())
+        if not new:
+            continue
+        texts, dumps = (report.records[m].get(identity, collections.Counter()) -
+                        (clean.records[m].get(clean_id, collections.Counter()) if clean else collections.Counter())
+                        for m in (TEXT, DUMP))
+        for name, fields in sorted(new.elements()):
+            shown = (name, squeezed("".join(p for field in fields for p in field)))
+            if texts[shown] > 0:
+                texts[shown] -= 1
+            else:
+                missing.append((TEXT, clean_id, name))
+            value = next((v for v in sorted(dumps) if dumps[v] > 0 and lists_fields(v, fields)), None)
+            if value is not None:
+                dumps[value] -= 1
+            else:
+                missing.append((DUMP, clean_id, name))
+    return missing
 
 
 def own_records(device):
@@ -891,6 +1198,13 @@ def unrecorded(report, clean_report, description, key, addressee, kind, names=No
         return any(own_records(e) - own_records(clean.get(renamed(e.get("id"), names), ElementTree.Element("Device")))
                    for e in elements)
 
+    def placed(elements):
+        # (a record of the failed read's own, which every member holds:
+        # unplaced_records; a message alone is none)
+        return any(report.records[XML].get(e.get("id"), collections.Counter()) -
+                   clean_report.records[XML].get(renamed(e.get("id"), names), collections.Counter())
+                   for e in elements)
+
     volume = addressed_volume(clean_report, addressee)
     if volume is not None:
         node = addressee[5:]
@@ -910,7 +1224,10 @@ def unrecorded(report, clean_report, description, key, addressee, kind, names=No
     elements, named = addressed(root, description, key, addressee)
     owners, owner_named = owner(root, description, key)
     if elements and recorded(elements) or (kind == "nodeGone" or not elements) and recorded(owners):
-        return None
+        if elements and placed(elements) or (kind == "nodeGone" or not elements) and placed(owners):
+            return None
+        return "no failure recorded in the text report and the operation dump under %s (%s): the XML holds a " \
+            "message of it alone" % (named, ", ".join(e.get("id") for e in elements or owners))
     # An enclosure processor behind a CSMI adapter keeps no records: its
     # adapter keeps them, named by its SAS address.
     unit = "(SAS address %s)" % addressee[4:]
@@ -1011,10 +1328,11 @@ def sparing(report, clean, description, key, addressee, kind, hosts):
     """What the run's comparison with the clean run leaves out (the
     module's rule): a test of a clean id, true for the device the command
     addresses and what only the dump shows of it, and when the node
-    vanished, the node's owner and everything below it; and the clean id
+    vanished, the node's owner and everything below it; the clean id
     of each of the run's arrays, host adapters, drives behind one and
     storage volumes that another id names (`hosts`: matched_hosts;
-    matched_arrays)."""
+    matched_arrays); and a test of a clean id, true for what a vanished
+    node took along (its owner and everything below it)."""
     spared = {e.get("id") for tree in (clean.root, report.root)
               for e in addressed(tree, description, key, addressee)[0]}
     volumes = {v for v in (addressed_volume(clean, addressee), addressed_volume(report, addressee)) if v}
@@ -1023,20 +1341,25 @@ def sparing(report, clean, description, key, addressee, kind, hosts):
     # groups, is read from its own answers; a controller's ports and drive
     # cages are each found by a discovery of their own)
     units = {i for i in spared if i in clean.parents or i in report.parents}
+    owned = set()
     below = set()
     if kind == "nodeGone":
         owners = owner(clean.root, description, key)[0]
-        spared |= {d.get("id") for o in owners for d in o.iter("Device")}
+        owned = {d.get("id") for o in owners for d in o.iter("Device")}
         # (a storage volume's node is the volume's own)
         below = {o.get("id") for o in owners} | {renamed(v, hosts) for v in volumes}
     spared |= {i.replace("FAC:", "AC:", 1) for i in spared} | {i.replace("AC:", "FAC:", 1) for i in spared}
+    owned |= {i.replace("FAC:", "AC:", 1) for i in owned} | {i.replace("AC:", "FAC:", 1) for i in owned}
     below |= {i.replace("FAC:", "AC:", 1) for i in below} | {i.replace("AC:", "FAC:", 1) for i in below}
 
+    def is_gone(identity):
+        return identity in owned or clean.tops.get(identity) in below or \
+            any(identity.startswith(o + ",") for o in below)
+
     def is_spared(identity):
-        return identity in spared or clean.tops.get(identity) in below or \
-            any(identity.startswith(o + ",") for o in below) or \
+        return identity in spared or is_gone(identity) or \
             identity not in clean.devices and any(identity.startswith(u + ",") for u in units)
-    return is_spared, {**hosts, **matched_arrays(report, clean, is_spared, hosts)}
+    return is_spared, {**hosts, **matched_arrays(report, clean, is_spared, hosts)}, is_gone
 
 
 def losses(report, clean, is_spared, names):
@@ -1095,26 +1418,160 @@ def closes(claim, before, after):
     if claim.startswith("message "):
         return before is None
     # (a status may also turn from OK to another)
-    return after is None or "unknown" in after.lower() or claim == "Status" and before == "Ok"
+    return after is None or UNKNOWN.search(after) is not None or claim == "Status" and before == "Ok"
 
 
-def claim_changes(report, clean, is_spared, names):
-    """What the run claims otherwise than the clean run of each device both
-    show beyond the device the command addresses (`is_spared` and `names`
-    as sparing gives them), in each member that shows claims: tuples of
-    the member, the device's clean id, the claim, its clean value and the
-    run's (None: not shown)."""
+def is_claim(member, name):
+    """Whether a value is one of a device's claims: its role, type or
+    status (CLAIM_ATTRIBUTES, the XML's device type), an operation or a
+    message."""
+    return name.startswith(("message ", "operation ")) or member == DUMP and name in CLAIM_ATTRIBUTES or \
+        member == XML and name == "type"
+
+
+Change = collections.namedtuple("Change", "member identity name before after own recorded unread rerecorded")
+
+
+def rerecorded_devices(report, clean, names):
+    """The clean ids of the devices that hold, in the run's XML, a failure
+    record their clean device does not (own_records: a structure of failed
+    statuses, as new_records; a read that failed otherwise than in the
+    clean run)."""
+    empty = ElementTree.Element("Device")
+    return {renamed(i, names) for i, device in report.devices.items()
+            if any(r[0] == "structure" for r in own_records(device) -
+                   own_records(clean.devices.get(renamed(i, names), empty)))}
+
+
+def shared_text_changes(report, clean, names, is_spared, is_gone, rerecorded):
+    """The text report's messages of each name the run's devices share (a
+    name that tells them apart no more, as "Physical Drive (Unknown)" of
+    two drives whose identify went unread), compared as one set with the
+    clean run's messages of those devices: Change tuples as value_changes
+    makes them, a message gone for each device the clean run showed it of,
+    a message come for each the run's XML shows it of (else for each of
+    them); and the clean ids so compared."""
     changed = []
-    for member in MEMBERS:
-        after = {renamed(i, names): c for i, c in report.claims[member].items()}
-        for identity, before in clean.claims[member].items():
-            now = after.get(identity)
-            if now is None or is_spared(identity) or identity.startswith("?"):
+    taken = set()
+    before_all = clean.values[TEXT]
+    after_all = report.values[TEXT]
+    xml_after = {renamed(i, names): v for i, v in report.values[XML].items()}
+    for key, ids in report.shared_names.items():
+        devices_named = [renamed(i, names) for i in ids if not is_gone(renamed(i, names))]
+        if not devices_named:
+            continue
+        taken.update(devices_named)
+        before = set(before_all.get(key, {}))
+        for identity in devices_named:
+            before |= set(before_all.get(identity, {}))
+        after = set(after_all.get(key, {}))
+        came = {}
+        for name in sorted(after - before):
+            came[name] = [i for i in devices_named if name in xml_after.get(i, {})] or devices_named
+        for name in sorted((before | after) - (before & after)):
+            if varying(TEXT, key, name):
                 continue
-            for claim in sorted(set(before) | set(now)):
-                if before.get(claim) != now.get(claim):
-                    changed.append((member, identity, claim, before.get(claim), now.get(claim)))
+            if name in before:
+                owners = [i for i in devices_named if name in before_all.get(i, {})] or devices_named
+                for identity in owners:
+                    unread = any(UNREAD.search(n) and identity in who for n, who in came.items())
+                    changed.append(Change(TEXT, identity, name, "shown", None, is_spared(identity), False, unread,
+                                          identity in rerecorded))
+            else:
+                for identity in came[name]:
+                    changed.append(Change(TEXT, identity, name, None, "shown", is_spared(identity), False,
+                                          UNREAD.search(name) is not None, identity in rerecorded))
+    return changed, taken
+
+
+def value_changes(report, clean, is_spared, names, is_gone):
+    """Each value the run shows otherwise than the clean run, of each device
+    both show in a member (`is_spared`, `names` and `is_gone` as sparing
+    gives them), but what a vanished node took along (every later command
+    to it failed, not the command alone) and the values VARYING names:
+    Change tuples of the member, the device's clean id, the value's name,
+    its clean value and the run's (None: not shown), whether the device is
+    the addressed one (or spared with it), whether the run's value lies in
+    a failure record (Report.recorded) where the clean one, if any, did
+    too, whether the device gained, in that member, a message that names a
+    state it could not read (UNREAD), and whether it holds a failure record
+    its clean device does not (rerecorded_devices). The text report's
+    messages of a name the run's devices share are compared as one set
+    (shared_text_changes)."""
+    changed = []
+    rerecorded = rerecorded_devices(report, clean, names)
+    shared, taken = shared_text_changes(report, clean, names, is_spared, is_gone, rerecorded)
+    changed += shared
+    for member in MEMBERS:
+        after = {renamed(i, names): v for i, v in report.values[member].items()}
+        shown = set(after) | {renamed(i, names) for i in report.listed[member]}
+        recorded = {renamed(i, names): r for i, r in report.recorded.get(member, {}).items()}
+        # (a record may become another)
+        was_recorded = clean.recorded.get(member, {})
+        for identity, before in clean.values[member].items():
+            if identity not in shown or identity.startswith("?") or is_gone(identity) or \
+                    member == TEXT and identity in taken:
+                continue
+            now = after.get(identity, {})
+            # (an id the run shows is the clean one of its device)
+            if member == DUMP and "Unique Id" in now:
+                now = {**now, "Unique Id": renamed(now["Unique Id"], names)}
+            if now == before:
+                continue
+            differing = sorted(n for n in before.keys() | now.keys()
+                               if before.get(n) != now.get(n) and not varying(member, identity, n))
+            unread = any(n not in before and n.startswith("message ") and UNREAD.search(n) for n in differing)
+            for name in differing:
+                record = name in recorded.get(identity, ()) and (
+                    name not in before or name in was_recorded.get(identity, ()))
+                changed.append(Change(member, identity, name, before.get(name), now.get(name),
+                                      is_spared(identity), record, unread, identity in rerecorded))
     return changed
+
+
+def varying(member, identity, name):
+    """Whether the value is one that VARYING names."""
+    return any(re.search(pattern, "%s %s (%s)" % (member, identity, name)) for pattern, _ in VARYING)
+
+
+def passes(change):
+    """Whether a value changed as a failed read may change what it alone
+    told: a value no longer shown or shown unknown (UNKNOWN), a value of a
+    failure record that appeared (or of a record that became another), a
+    message more that names a state it
+    could not read (UNREAD), a message gone where one that does so came,
+    a message gone that itself names a state its device could not read
+    where the device's record became another (the read failed otherwise:
+    a drive that answered no more than not ready), an operation refused or
+    no longer offered (a failed read closes: docs/failures.md), a device's
+    name that lost words (lost_words: the parts a failed read told, "1.2
+    TB", "(SN: ...)"); never another value, nor a message gone or an
+    operation offered otherwise."""
+    if change.name.startswith("message "):
+        if change.before is None:
+            return UNREAD.search(change.name) is not None
+        return change.unread or change.rerecorded and UNREAD.search(change.name) is not None
+    if change.name.startswith("operation "):
+        return change.after != SUPPORTED
+    return change.after is None or UNKNOWN.search(change.after) is not None or change.recorded or \
+        is_name(change.member, change.name) and change.before is not None and lost_words(change.before, change.after)
+
+
+# The XML's values that name a device by what was read of it: its
+# marketing name, and the properties that show another device's.
+NAME_PROPERTIES = ("Device", "Association")
+
+
+def is_name(member, name):
+    """Whether a value is a device's name (NAME_PROPERTIES)."""
+    return member == XML and (name == "marketing name" or property_id(name) in NAME_PROPERTIES)
+
+
+def lost_words(before, after):
+    """Whether a name only lost words (what a failed read told of the
+    device: its size, its serial number), in order, and gained none."""
+    words = iter(re.findall(r"[^\s()]+", before))
+    return all(word in words for word in re.findall(r"[^\s()]+", after))
 
 
 def new_records(report, clean, names):
@@ -1193,6 +1650,10 @@ def clean_run(launcher, machine):
             raise RuntimeError("the clean run could not read a controller log: %s" %
                                log_read_failures(os.path.join(work, "report.zip")))
         report = Report(os.path.join(work, "report.zip"))
+        unplaced = unplaced_records(report)
+        if unplaced:
+            raise RuntimeError("the clean report's failure records are not in every member: %s" % "; ".join(
+                "%s/%s not in %s" % (identity, name, member) for member, identity, name in unplaced))
         unnamed = [i for i in report.listed[TEXT] if i.startswith("?")]
         empty = [member for member in MEMBERS if not report.listed[member]]
         if unnamed or empty:
@@ -1202,11 +1663,11 @@ def clean_run(launcher, machine):
 
 
 def check(launcher, machines, description, command, kind, clean_pauses, clean):
-    """The reasons a run does not hold but for what it lost and claims
+    """The reasons a run does not hold but for what it lost and shows
     (empty: it holds), what it lost beyond the addressed device (losses),
-    what it claims otherwise there (claim_changes; none for an answer that
-    arrived whole) with the failure records it holds that the clean run's
-    devices lack (new_records), and whether
+    what it shows otherwise than the clean run (value_changes; none for an
+    answer that arrived whole) with the failure records it holds that the
+    clean run's devices lack (new_records), and whether
     discovery found otherwise than in the clean run (a device more or
     less, an array holding otherwise, a device's status; None when the node
     vanished, which changes it whatever the command)."""
@@ -1253,11 +1714,14 @@ def check(launcher, machines, description, command, kind, clean_pauses, clean):
         whole = kind == "short" and (shortened is not None and int(shortened.group(1)) == 0 or any(
             re.search(pattern, kind + " " + key) for pattern, _ in WHOLE_WHEN_SHORT.get(description["name"], [])))
         hosts = matched_hosts(report, clean)
-        is_spared, names = sparing(report, clean, description, key, addressee, kind, hosts)
+        is_spared, names, is_gone = sparing(report, clean, description, key, addressee, kind, hosts)
         lost = losses(report, clean, is_spared, names)
         # (an answer that arrived whole claims what it holds)
-        claimed = (claim_changes(report, clean, is_spared, names) if kind not in UNRECORDED and not whole else [],
+        claimed = (value_changes(report, clean, is_spared, names, is_gone) if kind not in UNRECORDED and not whole
+                   else [],
                    new_records(report, clean, names))
+        for member, identity, name in unplaced_records(report, clean, names):
+            problems.append("%s: the failure record %s/%s the XML holds is not in %s" % (UNPLACED, identity, name, member))
         parts = {e.get("id") for tree in (clean, report) for e in addressed(tree.root, description, key, addressee)[0]
                  if e.get("id") in tree.parents}
         parts |= {renamed(i, hosts) for i in parts}
@@ -1287,7 +1751,9 @@ def finds_devices(key, clean_root, outside=frozenset()):
     outside the drive map) or of one that is no physical drive (a SEP, an
     expander, a tape drive, an external controller), the sensor information
     (78h: each record a sensor) and the feature pages that announce it
-    (61h: page 4/1, which sensor discovery heeds); the status reads whose failure marks the
+    (61h: page 4/1, which sensor discovery heeds); the online firmware
+    activation status (D4h, 3: a running activation stops discovery below
+    the controller); the status reads whose failure marks the
     controller not OK, which discovery below it heeds (controller parameters
     64h, subsystem information 66h, surface status 70h, monitoring status
     72h, cache configuration status C1h); the SCSI generic INQUIRY of a node
@@ -1322,6 +1788,8 @@ def finds_devices(key, clean_root, outside=frozenset()):
     if cdb[6] == 0x15:
         return (words[1], cdb[2]) in outside or not any(
             d.get("id", "").endswith(",PD:%d" % cdb[2]) for d in clean_root.iter("Device"))
+    if cdb[6] == 0xD4:
+        return cdb[2:6] == bytes([0, 0, 0, 3])
     return cdb[6] in (0x11, 0x12, 0x50, 0x55, 0x61, 0x65, 0x78) or cdb[6] in STATUS_READS
 
 
@@ -1398,9 +1866,10 @@ def sample(commands, count, clean_root):
     the list (the first one always), in the list's order. Of the commands
     that find devices along one road (road: their runs differ only in the
     unit addressed), the first and the last. And of each keyed read's road
-    (keyed_read), the first and the last, in the ways that wait for
-    retries (not ready, unit attention: what stands by its key), where not
-    taken whole."""
+    (keyed_read), the first and the last, in KEYED_WAYS (the ways that
+    wait for retries, not ready and unit attention: what stands by its
+    key; and a way whose failure must leave its record), where not taken
+    whole."""
     if count is None or count >= len(commands):
         return commands
     step = len(commands) / count if count else 0
@@ -1421,7 +1890,7 @@ def sample(commands, count, clean_root):
 
     def whole(index, command):
         return index in spread or finds_devices(command[0], clean_root, outside) and index not in kept
-    return [c if whole(i, c) else (c[0], c[1], [k for k in c[2] if k in WAITING_WAYS])
+    return [c if whole(i, c) else (c[0], c[1], [k for k in c[2] if k in KEYED_WAYS])
             for i, c in enumerate(commands) if whole(i, c) or i in waiting]
 
 
@@ -1442,28 +1911,67 @@ def allowed(table, name, kind, key, lost):
     return left, {i for i, items in covers.items() if items}
 
 
-def allowed_claims(table, name, kind, key, changes, records):
-    """The changed claims of a run that no entry of the table
-    (CLAIM_SOURCES) covers, and the indexes of the entries that covered
-    one: an entry covers a change of a claim it names that closes, in a
-    run that holds the record it names."""
-    entries = [(i, e) for i, e in enumerate(table.get(name, [])) if re.search(e[0], kind + " " + key) and
-               any(re.search(e[2], record) for record in records)]
-    covers = {i: [c for c in changes if closes(*c[2:]) and re.search(e[1], "%s (%s)" % c[1:3])] for i, e in entries}
-    left = [c for c in changes if not any(c in items for items in covers.values())]
-    return left, {i for i, items in covers.items() if items}
+def allowed_changes(name, kind, key, changes, records):
+    """The changed values of a run that neither pass (passes) nor an entry
+    of CLAIM_SOURCES or DERIVED_VALUES covers, and the indexes of the
+    entries of each that covered one (by the table's id): an entry covers a
+    change of a value it names in a run that holds the record it names, a
+    CLAIM_SOURCES entry one that closes; a DERIVED_VALUES entry that covers
+    a message come to a device covers the device's messages gone too. A
+    claim of a device beyond the addressed one (is_claim) only an entry
+    covers."""
+    entries = [(table, i, e) for table in (CLAIM_SOURCES, DERIVED_VALUES) for i, e in enumerate(table.get(name, []))
+               if re.search(e[0], kind + " " + key) and any(re.search(e[2], record) for record in records)]
+    left = []
+    used = {id(CLAIM_SOURCES): set(), id(DERIVED_VALUES): set()}
+    # Where a message a rule derives came (a drive whose identify failed is
+    # failed), the device's messages that the unread read made may go, as
+    # where a message that says what could not be read came (passes): by
+    # device, the entries that derived one.
+    derived = {}
+    for change in changes:
+        if change.name.startswith("message ") and change.before is None:
+            for table, i, e in entries:
+                if table is DERIVED_VALUES and re.search(e[1], "%s (%s)" % (change.identity, change.name)):
+                    derived.setdefault(change.identity, {})[(id(table), i)] = (table, i)
+    for change in changes:
+        if (change.own or not is_claim(change.member, change.name)) and passes(change):
+            continue
+        covering = [(table, i) for table, i, e in entries
+                    if (table is DERIVED_VALUES or closes(change.name, change.before, change.after)) and
+                    re.search(e[1], "%s (%s)" % (change.identity, change.name))]
+        if not covering and change.name.startswith("message ") and change.after is None:
+            covering = list(derived.get(change.identity, {}).values())
+        for table, i in covering:
+            used[id(table)].add(i)
+        if not covering:
+            left.append(change)
+    return left, used
 
 
-def named_claims(changes):
-    """The changed claims as a run's line names them: by member, each
-    device once with its claims, "CLAIM: CLEAN, now RUN"."""
-    def shown(value):
-        return "not shown" if value is None else value
+VALUE_SHOWN = 80
+
+
+def shown_value(value):
+    """A value as a run's line shows it: "not shown", quoted where blanks
+    lead or trail it or it is empty, a long one (a structure's hex dump) by
+    its start and length."""
+    if value is None:
+        return "not shown"
+    if len(value) > VALUE_SHOWN:
+        return "%r... (%d characters)" % (value[:VALUE_SHOWN // 2], len(value))
+    return repr(value) if value != value.strip() or not value else value
+
+
+def named_changes(changes):
+    """The changed values as a run's line names them: by member, each
+    device once with its values, "NAME: CLEAN -> RUN"."""
     named = []
     for member in MEMBERS:
         by_device = {}
-        for _, identity, claim, before, after in (c for c in changes if c[0] == member):
-            by_device.setdefault(identity, []).append("%s: %s, now %s" % (claim, shown(before), shown(after)))
+        for change in (c for c in changes if c.member == member):
+            by_device.setdefault(change.identity, []).append(
+                "%s: %s -> %s" % (change.name, shown_value(change.before), shown_value(change.after)))
         if by_device:
             named.append("%s: %s" % (member, ", ".join("%s (%s)" % (i, "; ".join(c)) for i, c in by_device.items())))
     return "; ".join(named)
@@ -1493,6 +2001,9 @@ def main(argv):
     parser.add_argument("--only", type=re.compile)
     parser.add_argument("--show-gaps", action="store_true", help="print each run a known gap covers")
     parser.add_argument("--jobs", type=int, default=max(1, min(6, len(os.sched_getaffinity(0)))))
+    parser.add_argument("--failures", type=argparse.FileType("w", encoding="utf-8"),
+                        help="write each run that does not hold to this file, one JSON object a line: its machine, "
+                             "way and key, its reasons but the values, and each value shown otherwise")
     options = parser.parse_args(argv)
     launcher = os.path.abspath(options.launcher)
     machines = os.path.abspath(options.machines)
@@ -1505,6 +2016,10 @@ def main(argv):
             description = json.load(source)
         description["name"] = name
         commands, clean_pauses, clean = clean_run(launcher, machine)
+        # (what differs between two clean runs is a value VARYING must name)
+        differing = value_changes(clean_run(launcher, machine)[2], clean, lambda _: False, {}, lambda _: False)
+        if differing:
+            raise RuntimeError("%s: two clean runs differ: %s" % (name, named_changes(differing)))
         description["controllerNodes"] = controller_nodes(description, clean.root)
         description["outsideUnits"] = outside_units(commands)
         description["sasDrives"] = sas_drives(clean.root)
@@ -1533,7 +2048,8 @@ def main(argv):
     tables = ((KNOWN_GAPS, "known gap", "the report records it now"),
               (SOLE_SOURCES, "sole source", "no run loses what it names"),
               (SHARED_SOURCES, "shared source", "no run loses what it names"),
-              (CLAIM_SOURCES, "claim source", "no run's claim changes as it names"))
+              (CLAIM_SOURCES, "claim source", "no run's claim changes as it names"),
+              (DERIVED_VALUES, "derived value", "no run's value changes as it names"))
     counted = {id(table): {(name, index): 0 for name in table for index in range(len(table[name]))}
                for table, _, _ in tables}
     covered = counted[id(KNOWN_GAPS)]
@@ -1555,11 +2071,12 @@ def main(argv):
                     counted[id(table)][(name, index)] += 1
             if lost:
                 problems = problems + [LOST + named_losses(lost)]
-            claims, used = allowed_claims(CLAIM_SOURCES, name, kind, command[0], *claimed)
-            for index in used:
-                counted[id(CLAIM_SOURCES)][(name, index)] += 1
-            if claims:
-                problems = problems + [CLAIMED + named_claims(claims)]
+            shown, used = allowed_changes(name, kind, command[0], *claimed)
+            for table, indexes in used.items():
+                for index in indexes:
+                    counted[table][(name, index)] += 1
+            if shown:
+                problems = problems + [SHOWN + named_changes(shown)]
             if changed and not finds_devices(command[0], clean.root, description["outsideUnits"]):
                 problems = problems + [UNSAMPLED]
             gap = known_gap(name, kind, command[0]) if all(p.startswith(NOT_RECORDED) for p in problems) else None
@@ -1570,6 +2087,12 @@ def main(argv):
             elif problems:
                 failed += 1
                 print("%s: %s %s: %s" % (name, kind, command[0], "; ".join(problems)), flush=True)
+                if options.failures:
+                    print(json.dumps({"machine": name, "way": kind, "key": command[0],
+                                      "problems": [p for p in problems if not p.startswith(SHOWN)],
+                                      "values": [[c.member, c.identity, c.name, shown_value(c.before),
+                                                  shown_value(c.after)] for c in shown]}),
+                          file=options.failures, flush=True)
     stale = 0
     taken_machines = {case[0]["name"] for case in cases}
     for table, what, gone in tables:

@@ -195,15 +195,18 @@ void ExpectSoundConfiguration(const Core::OperationReturn& result)
         for (auto member = (*structure)->beginChild(); member != (*structure)->endChild(); ++member) {
             const std::string name = textOf(*member, Tree::ATTR_NAME_NAME);
             const std::string value = textOf(*member, Tree::ATTR_NAME_VALUE);
-            const std::size_t size = std::stoull(textOf(*member, Tree::ATTR_NAME_SIZE));
+            // A record of drives whose metadata went unread states no size.
+            const std::string stated = textOf(*member, Tree::ATTR_NAME_SIZE);
+            const bool record = stated.empty();
+            const std::size_t size = record ? 0 : std::stoull(stated);
             if (name == "wDeviceNumber") {
-                FUZZ_CHECK(size == 2 * elements(value), "a drive list whose size is not its length");
+                FUZZ_CHECK(record || size == 2 * elements(value), "a drive list whose size is not its length");
                 std::istringstream numbers(value);
                 for (std::string number; numbers >> number;) {
                     FUZZ_CHECK(named.insert(number).second, "a drive named twice: " + number);
                 }
             } else if (name == "bBuffer") {
-                FUZZ_CHECK(size == elements(value), "a buffer whose size is not its length");
+                FUZZ_CHECK(!record && size == elements(value), "a buffer whose size is not its length");
             }
         }
     }

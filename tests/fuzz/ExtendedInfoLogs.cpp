@@ -83,11 +83,15 @@ void checkNumber(Core::Device const& drive, char const* name)
     }
 }
 
-void checkFlag(Core::Device const& drive, char const* name, char const* yes, char const* no)
+// Its two values, or the unknown one where the flag has one (its reads
+// failed).
+void checkFlag(Core::Device const& drive, char const* name, char const* yes, char const* no,
+               char const* unknown = nullptr)
 {
     if (drive.hasAttribute(name)) {
         std::string const value = drive.getValueFor(name);
-        FUZZ_CHECK(value == yes || value == no, std::string(name) + " = " + value);
+        FUZZ_CHECK(value == yes || value == no || (unknown != nullptr && value == unknown),
+                   std::string(name) + " = " + value);
     }
 }
 
@@ -127,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     checkPageList(*drive);
     checkFlag(*drive, PD::ATTR_NAME_EXINFO_SUPPORTED, PD::ATTR_VALUE_EXINFO_SUPPORTED_TRUE,
-              PD::ATTR_VALUE_EXINFO_SUPPORTED_FALSE);
+              PD::ATTR_VALUE_EXINFO_SUPPORTED_FALSE, PD::ATTR_VALUE_EXINFO_SUPPORTED_UNKNOWN);
     checkFlag(*drive, PD::ATTR_NAME_EXINFO_LOG_FULL, PD::ATTR_VALUE_EXINFO_LOG_FULL_TRUE,
               PD::ATTR_VALUE_EXINFO_LOG_FULL_FALSE);
     checkFlag(*drive, PD::ATTR_NAME_EXINFO_HAS_56DAY_WARNING, PD::ATTR_VALUE_EXINFO_HAS_56DAY_WARNING_TRUE,
@@ -148,6 +152,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                           drive->hasAttribute(PD::ATTR_NAME_EXINFO_SSD_UTILIZATION);
     if (reader == 0 && drive->hasAttributeAndIs(PD::ATTR_NAME_EXINFO_SUPPORTED, PD::ATTR_VALUE_EXINFO_SUPPORTED_TRUE)) {
         FUZZ_CHECK(wearRead, "SATA wear supported without a value read");
+    }
+    if (drive->hasAttributeAndIs(PD::ATTR_NAME_EXINFO_SUPPORTED, PD::ATTR_VALUE_EXINFO_SUPPORTED_UNKNOWN)) {
+        FUZZ_CHECK(reader != 0 || !wearRead, "SATA wear unknown beside a value read");
     }
     return 0;
 }

@@ -283,13 +283,15 @@ TEST_F(OperationDump, SectionsOrderAndWhatIsLeftOut)
     std::string const text = dumpAfterDate();
     std::size_t const b = text.find("Controller:    Controller B\tSlot:2\n");
     std::size_t const d = text.find("Controller:    Controller D\tSlot:4\n");
+    std::size_t const c = text.find("Controller:    Broken C\tSlot:3\n");
     std::size_t const a = text.find("Controller:    Adapter A\tSlot:1\n");
     ASSERT_NE(b, std::string::npos);
     ASSERT_NE(d, std::string::npos);
+    ASSERT_NE(c, std::string::npos) << "a failed controller's section holds the records of what failed it";
     ASSERT_NE(a, std::string::npos);
     EXPECT_LT(b, d);
-    EXPECT_LT(d, a) << "adapters follow every array controller";
-    EXPECT_EQ(text.find("Broken C"), std::string::npos);
+    EXPECT_LT(d, c) << "failed controllers follow the working ones";
+    EXPECT_LT(c, a) << "adapters follow every array controller";
     // A device without operations has no operation headings.
     EXPECT_EQ(text.find("Supported Operations"), std::string::npos);
     EXPECT_EQ(text.find("Unsupported Operations"), std::string::npos);
@@ -399,6 +401,37 @@ TEST_F(OperationDump, DateLineIsTheCtimeTextOfThePlatformClock)
     }
     unsetenv("TZ");
     tzset();
+}
+
+// The report's records of a device stand in its block for the record
+// attributes it holds itself; a device the report does not show keeps its
+// own.
+TEST_F(OperationDump, ReportRecordsStandForTheDevicesOwn)
+{
+    auto shown = addController("AC:1", "Shown", "1");
+    shown->set(MIRT::Device::ATTR_NAME_UNIQUE_ID, Core::AttributeValue("AC:1"));
+    shown->set("ATTR_NAME_SENSE_FEATURE_FAILURE", Core::AttributeValue("Command Status 0x0001"));
+    shown->set("ATTR_NAME_CACHE_CONFIG_STATUS_FAILURE", Core::AttributeValue("stale"));
+    auto unshown = addController("AC:2", "Unshown", "2");
+    unshown->set(MIRT::Device::ATTR_NAME_UNIQUE_ID, Core::AttributeValue("AC:2"));
+    unshown->set("ATTR_NAME_SENSE_FEATURE_FAILURE", Core::AttributeValue("its own"));
+    Schema::ModRoot::DeviceRecords records;
+    records["AC:1"].Receive("ATTR_NAME_SENSE_FEATURE_FAILURE", Core::AttributeValue("Command Status 0x0001"));
+    records["AC:1"].Receive("ATTR_NAME_VPD_PAGE_80_FAILURE", Core::AttributeValue("Low Level Status 0x00000005"));
+    struct Text : Common::OutputStream {
+        std::string text;
+        void Accept(char const* data, unsigned long const& length) override { text.append(data, length); }
+    } out;
+    rootObject->DumpOperations(out, &records);
+    std::string const first = out.text.substr(0, out.text.find("Controller:    Unshown"));
+    std::string const second = out.text.substr(first.size());
+    EXPECT_NE(first.find("\tSense Feature Failure : Command Status 0x0001\n\tSlot : 1\n"), std::string::npos) << first;
+    EXPECT_NE(first.find("\tVpd Page 80 Failure : Low Level Status 0x00000005\n"), std::string::npos) << first;
+    EXPECT_EQ(first.find("stale"), std::string::npos) << "a record the report does not show is none";
+    EXPECT_NE(second.find("\tSense Feature Failure : its own\n"), std::string::npos) << second;
+    EXPECT_NE(shown->getValueFor("ATTR_NAME_CACHE_CONFIG_STATUS_FAILURE"), "") << "the device itself is not changed";
+    // A later dump without records shows the device's own again.
+    EXPECT_NE(dumpAfterDate().find("\tCache Config Status Failure : stale\n"), std::string::npos);
 }
 
 TEST_F(OperationDump, EachCallListsTheTreeAsItIsThen)

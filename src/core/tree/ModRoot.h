@@ -2,12 +2,15 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "common/containers/List.h"
+#include "common/containers/Map.h"
 #include "common/streams/OutputStream.h"
 
 #include "common/containers/CloneableInherit.h"
 #include "common/containers/SharedPtr.h"
+#include "core/attributes/AttributeSource.h"
 #include "core/operations/DeviceOperationRegistry.h"
 #include "core/operations/VisitorModRoot.h"
 #include "core/tree/DeviceComposite.h"
@@ -54,15 +57,21 @@ public:
 
     // The operation dump: re-enumerates the whole tree (results discarded),
     // then lists, after a date and version header, every server, array
-    // controller and host bus adapter (in that order, each as the downward
-    // search finds it) with every device below it: readable attributes, the
-    // operations offered with their argument descriptions (values of password
-    // arguments masked), the operations refused with their reasons, and the
-    // associations. Written to `out` device by device as it is made, so the
+    // controller, failed array controller and host bus adapter (in that
+    // order, each as the downward search finds it) with every device below
+    // it: readable attributes, the operations offered with their argument
+    // descriptions (values of password arguments masked), the operations
+    // refused with their reasons, and the associations. Written to `out`
+    // device by device as it is made, so the
     // whole text is never held; nothing fails (missing attributes read as
     // empty texts). Every text a device or the system gave is cleaned
     // (Common::CleanText). The listing itself is made under the tree's lock.
-    void DumpOperations(Common::OutputStream& out);
+    // `records` holds, by unique identifier, the failure records the
+    // report's sections show of each device the report shows: its block
+    // lists those in place of its own record attributes
+    // (IsFailureRecordName), among its other attributes.
+    using DeviceRecords = Common::map<std::string, Core::AttributeSource>;
+    void DumpOperations(Common::OutputStream& out, DeviceRecords const* records = nullptr);
     // The same dump as one text.
     std::string DumpOperations();
 
@@ -80,9 +89,15 @@ public:
 
 private:
     std::string m_identity;
+    // The records of the dump being written (DumpOperations); null otherwise.
+    DeviceRecords const* m_records = nullptr;
 };
 
 // Text helpers of the operation dump.
+
+// Whether an attribute is a failure record, as the operation dump lists a
+// failed read's record: a name "ATTR_NAME_<...>_FAILURE".
+bool IsFailureRecordName(std::string_view name);
 
 // Replaces every occurrence of `find` in `text` (from offset `from` on) by
 // `replacement`, left to right; inserted text is not searched again. An

@@ -36,6 +36,7 @@ char const ATTR_NAME_MARKETING_NAME[] = "ATTR_NAME_MARKETING_NAME";
 char const ATTR_NAME_SLOT[] = "ATTR_NAME_SLOT";
 char const ATTR_VALUE_TYPE_SERVER[] = "ATTR_VALUE_TYPE_SERVER";
 char const ATTR_VALUE_TYPE_ARRAY_CONTROLLER[] = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";
+char const ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER[] = "ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER";
 char const ATTR_VALUE_TYPE_HBA[] = "ATTR_VALUE_TYPE_HBA";
 
 // Shown in place of the values of password arguments.
@@ -328,14 +329,31 @@ void appendOperationsAvailAndNot(Core::Device::DevicePtr const& device, std::str
 // (ModRoot::PrintAttributes). Each block is made whole in `text`, whose
 // storage serves the whole walk, then written.
 void printDevice(Core::Device::DevicePtr const& device, std::string const& name, std::string const& slot,
-                 std::string_view kind, Common::OutputStream& out, std::string& text)
+                 std::string_view kind, Common::OutputStream& out, std::string& text,
+                 ModRoot::DeviceRecords const* records)
 {
     if (!device) {
         return;
     }
     text.clear();
-    if (device->beginAttribute() != device->endAttribute()) {
-        for (auto it = device->beginAttribute(); it != device->endAttribute(); ++it) {
+    // (the device's attributes, with the records the report shows of it)
+    Core::AttributeSource const* shown = device.get();
+    Core::AttributeSource merged;
+    if (records != nullptr) {
+        auto const found = records->find(device->getValueFor(MIRT::Device::ATTR_NAME_UNIQUE_ID));
+        if (found != records->end()) {
+            merged = static_cast<Core::AttributeSource const&>(*device);
+            for (auto it = device->beginAttribute(); it != device->endAttribute(); ++it) {
+                if (IsFailureRecordName(it->first)) {
+                    merged.Clear(it->first);
+                }
+            }
+            merged.Receive(found->second);
+            shown = &merged;
+        }
+    }
+    if (shown->beginAttribute() != shown->endAttribute()) {
+        for (auto it = shown->beginAttribute(); it != shown->endAttribute(); ++it) {
             AttributeNameForms const& forms = nameForms(it->first);
             text += '\t';
             text += forms.readableName;
@@ -378,12 +396,19 @@ void printDevice(Core::Device::DevicePtr const& device, std::string const& name,
         text.append(64, '=');
         text += "\n\n";
         write(out, text);
-        printDevice(*it, name, slot, "Controller", out, text);
+        printDevice(*it, name, slot, "Controller", out, text, records);
     }
     write(out, "\n");
 }
 
 } // namespace
+
+bool IsFailureRecordName(std::string_view name)
+{
+    constexpr std::string_view prefix = "ATTR_NAME_";
+    constexpr std::string_view suffix = "_FAILURE";
+    return name.size() > prefix.size() + suffix.size() && name.starts_with(prefix) && name.ends_with(suffix);
+}
 
 void NSPReplace(std::string& text, std::string const& find, std::string const& replacement,
                 std::string::size_type from)
@@ -430,13 +455,19 @@ void TranslateAttribute(std::string const& name, std::string const& value, std::
     appendTranslatedValue(readableValue, forms, value);
 }
 
-void ModRoot::DumpOperations(Common::OutputStream& out)
+void ModRoot::DumpOperations(Common::OutputStream& out, DeviceRecords const* records)
 {
     DevicePtr const self = getDevicePtr();
     if (self) {
         self->Reenumerate(Core::Device::ReenumeratePredicate());
     }
     Common::Synchronization::ScopedMutexLock<Mutex> lock(*mutex);
+    // (for the blocks PrintAttributes writes while the lock is held)
+    struct ForgetOnExit {
+        DeviceRecords const*& kept;
+        ~ForgetOnExit() { kept = nullptr; }
+    } const forget{m_records};
+    m_records = records;
 
     write(out, "Date captured: " + ctimeText(Common::time()) + "\n" + "MIRTAPI Version: " + versionText() + "\n" +
                    "\n\n");
@@ -447,6 +478,10 @@ void ModRoot::DumpOperations(Common::OutputStream& out)
     DumpServer(servers, out);
     Common::list<DevicePtr> controllers = devicesOfType(self, ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
     DumpListItems(controllers, out);
+    // (a controller discovery could not use, with why and the records of the
+    // reads that failed it)
+    Common::list<DevicePtr> failed = devicesOfType(self, ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER);
+    DumpListItems(failed, out);
     Common::list<DevicePtr> adapters = devicesOfType(self, ATTR_VALUE_TYPE_HBA);
     DumpListItems(adapters, out);
 }
@@ -486,7 +521,7 @@ void ModRoot::PrintAttributes(DevicePtr device, std::string const& name, std::st
                               Common::OutputStream& out)
 {
     std::string text;
-    printDevice(device, name, slot, kind, out, text);
+    printDevice(device, name, slot, kind, out, text, m_records);
 }
 
 void ModRoot::DumpOperationsAvailAndNot(DevicePtr device, std::string& header, Common::OutputStream& out)

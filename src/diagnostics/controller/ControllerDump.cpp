@@ -177,10 +177,11 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::ArrayController& c
         dumpLocalNvram(device, bmic, boardId, root);
     }
 
-    if (device.hasAttributeAndIs(SM::ATTR_NAME_POWER_MODE_SUPPORTED, SM::ATTR_VALUE_POWER_MODE_SUPPORTED_TRUE)) {
+    // A read a feature gates is sent when the feature pages went unread.
+    if (Schema::ArrayController::FeatureSupportedOrUnread(self, SM::ATTR_NAME_POWER_MODE_SUPPORTED)) {
         call({"GetPowerModeData", "BMICDevice", nullptr}, [&] { GetPowerModeData(bmic, root); });
     }
-    if (device.hasAttributeAndIs(SM::ATTR_NAME_BMIC_SENSOR_SUPPORTED, SM::ATTR_VALUE_BMIC_SENSOR_SUPPORTED_TRUE)) {
+    if (Schema::ArrayController::FeatureSupportedOrUnread(self, SM::ATTR_NAME_BMIC_SENSOR_SUPPORTED)) {
         call({"GetSensorInfo", "BMICDevice", nullptr}, [&] { GetSensorInfo(bmic, root); });
     }
     if (device.hasAttributeAndIsTrue(SM::ATTR_NAME_CONTROLLER_OFA_ENABLED)) {

@@ -25,8 +25,8 @@ void ReadDeviceDiagnosticInfo::GetExtendedData(Schema::PhysicalDrive& drive, Nod
                                                unsigned short driveNumber)
 {
     DevicePtr const controller = arrayControllerFinder(drive.getDevicePtr());
-    if (!controller ||
-        !controller->hasAttributeAndIsTrue(Interface::StorageMod::ArrayController::ATTR_NAME_EXTENDED_DRIVE_DATA_SUPPORTED)) {
+    if (!Schema::ArrayController::FeatureSupportedOrUnread(
+            controller, Interface::StorageMod::ArrayController::ATTR_NAME_EXTENDED_DRIVE_DATA_SUPPORTED)) {
         return;
     }
     BMICDevice& bmic = drive;

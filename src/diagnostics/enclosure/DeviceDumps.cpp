@@ -146,9 +146,8 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::NonVelaArrayPhysic
     addAttributeMember(info, device, "FirmwareRevision", PD::ATTR_NAME_FIRMWARE_REVISION);
     addAttributeMember(info, device, "TotalBlocks", PD::ATTR_NAME_TOTAL_BLOCKS);
     addAttributeMember(info, device, "MarketingBlocks", PD::ATTR_NAME_MARKETING_BLOCKS);
-    addTextHandMember(info, "LogicalBlockSize",
-                  device.hasAttribute(PD::ATTR_NAME_BLOCK_SIZE) ? device.getValueFor(PD::ATTR_NAME_BLOCK_SIZE)
-                                                                : std::string("512"));
+    // (a block size no read gave is unknown, not 512)
+    addAttributeMember(info, device, "LogicalBlockSize", PD::ATTR_NAME_BLOCK_SIZE);
     addAttributeMember(info, device, "CurrentTemperature", PD::ATTR_NAME_CURRENT_TEMPERATURE);
     addAttributeMember(info, device, "SupportedLogPageList", PD::ATTR_NAME_EXINFO_SUPPORTED_LOG_PAGE_LIST);
     if (isSolidState(device)) {

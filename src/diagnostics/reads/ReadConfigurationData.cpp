@@ -18,10 +18,13 @@
 #include "core/operations/FilterReturn.h"
 #include "core/MIRTModVocabulary.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
+#include "diagnostics/ReadDeviceDiagnosticInfo.h"
 #include "diagnostics/frame/DumpAnnotation.h"
+#include "storage/devices/FailureRecords.h"
 #include "storage/filters/FilterOFAStatus.h"
 #include "storage/devices/logical/LogicalDrive.h"
 #include "storage/devices/drives/PhysicalDrive.h"
+#include "storage/devices/RecordFindingFailure.h"
 #include "storage/drive/RIS.h"
 #include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
@@ -66,7 +69,7 @@ constexpr std::uint64_t RIS_SIZE = 138;
 constexpr std::uint64_t XRB_SUPPORT = 1221;
 
 // The section of the images, under which a drive's failed read is shown.
-constexpr char CONFIGURATION_DATA[] = "CONFIGURATION_DATA";
+constexpr char const* CONFIGURATION_DATA = ReadConfigurationData::SECTION;
 constexpr char NO_DRIVE_READ[] =
     "no drive's configuration metadata could be read; each drive's section gives its failure";
 
@@ -161,8 +164,14 @@ DriveRead readDrive(DrivesByNumber& drives, BMICDevice& bmic, std::uint16_t numb
     }
     drive->forgetReadFailures(CONFIGURATION_DATA);
     Schema::PhysicalDrive::IdentifyData identify;
-    if (!Schema::PhysicalDrive::identifyPhysicalDrive(found, bmic, number, identify) ||
-        DumpAnnotation::numberAt(identify, XRB_SUPPORT, 1) != 0) {
+    Core::OperationReturn const identified = Schema::PhysicalDrive::identifyPhysicalDrive(found, bmic, number, identify);
+    if (!identified) {
+        // Where its metadata lies is not known: the metadata went unread,
+        // with the identify's failure, and the drive holds no empty image.
+        drive->recordReadFailure(CONFIGURATION_DATA, std::string(), Storage::failureOf(identified), false);
+        return DriveRead::FAILED;
+    }
+    if (DumpAnnotation::numberAt(identify, XRB_SUPPORT, 1) != 0) {
         return DriveRead::EMPTY;
     }
     auto const blockSize = static_cast<std::uint16_t>(DumpAnnotation::numberAt(identify, LOGICAL_BLOCK_SIZE, 2));
@@ -214,9 +223,9 @@ std::string hexWords(std::vector<std::uint16_t> const& numbers)
 // that their own sections hold the failures.
 void addUnreadConfiguration(NodePtr const& root, std::vector<std::uint16_t> const& failed)
 {
-    NodePtr const record = DumpAnnotation::addStructure(root, CONFIGURATION_DATA);
-    DumpAnnotation::addErrorMember(record, "WORD []", "wDeviceNumber", hexWords(failed));
-    DumpAnnotation::addErrorMember(record, "char []", "sNotRead", NO_DRIVE_READ);
+    ReadDeviceDiagnosticInfo::RecordFields({::Storage::FailureRecordFieldOf("wDeviceNumber", hexWords(failed)),
+                                            ::Storage::FailureRecordFieldOf("sNotRead", NO_DRIVE_READ)},
+                                           CONFIGURATION_DATA, root, nullptr);
 }
 
 void addConfiguration(NodePtr const& root, Image const& image, std::vector<std::uint16_t> const& drives)

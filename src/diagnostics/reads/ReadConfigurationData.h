@@ -28,6 +28,9 @@ public:
     static constexpr std::size_t CREATION_ID_OFFSET = 4192;
     static constexpr std::size_t CREATION_ID_LENGTH = 16;
     static constexpr std::uint64_t MIN_IMAGE_BYTES = CREATION_ID_OFFSET + CREATION_ID_LENGTH;
+    // The structure of an image, and of a drive's record of a read that
+    // failed (PhysicalDrive::readFailures).
+    static constexpr char SECTION[] = "CONFIGURATION_DATA";
 
     ReadConfigurationData();
     ~ReadConfigurationData() override = default;
@@ -39,15 +42,17 @@ public:
     // in the result and no tree; a failed logical-drive command leaves its
     // failure beside a complete tree. A logical drive under rapid parity
     // initialisation stops every drive read (root and an empty
-    // CREATED_BY_DATA). A drive missing from the tree, failing Identify
-    // Physical Drive, not supported by the controller (bXRBSupport not 0) or
-    // whose region is 0 bytes, under MIN_IMAGE_BYTES or over 16 MiB is listed
-    // under the empty image; a failed read or a first block without a
-    // signature character drops the drive. A failed read stays on the drive
-    // (PhysicalDrive::readFailures, as CONFIGURATION_DATA) for its dump; when
-    // no drive gave an image and some failed so, a CONFIGURATION_DATA failure
-    // record stands in the images' place: "wDeviceNumber" (those drives) and
-    // "sNotRead" (that their sections give the failures).
+    // CREATED_BY_DATA). A drive missing from the tree, not supported by the
+    // controller (bXRBSupport not 0) or whose region is 0 bytes, under
+    // MIN_IMAGE_BYTES or over 16 MiB is listed under the empty image; a
+    // failed read, a failed Identify Physical Drive (which says where the
+    // region lies: its metadata went unread, never empty) or a first block
+    // without a signature character drops the drive. A failed read or
+    // identify stays on the drive (PhysicalDrive::readFailures, as
+    // CONFIGURATION_DATA, the identify's status fields for it) for its dump;
+    // when no drive gave an image and some failed so, a CONFIGURATION_DATA
+    // failure record stands in the images' place: "wDeviceNumber" (those
+    // drives) and "sNotRead" (that their sections give the failures).
     Core::OperationReturn visit(Core::Device& device, BMICDevice& bmic);
 
     // The signature an image carries: "KVSD_RIS" at bytes 8-15 or 16-23,

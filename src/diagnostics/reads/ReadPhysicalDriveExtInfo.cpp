@@ -10,6 +10,7 @@
 #include "command/ata/ATAReadLogExt.h"
 #include "command/scsi/LogSense.h"
 #include "command/scsi/ScsiPageStructures.h"
+#include "command/sending/ReadOutcome.h"
 #include "common/containers/Bitset.h"
 #include "common/text/lcngordr.h"
 #include "core/operations/Filter.h"
@@ -65,36 +66,44 @@ void recordFailure(NodePtr const& failures, ScsiCommand& command, std::uint8_t p
 }
 
 // One 512-byte page of an ATA log into a zeroed buffer; a failure goes under
-// `failures`, except the drive's refusal (ABRT: a log or page it does not
-// have).
-bool readAtaLog(ATADevice& ata, std::uint8_t address, std::uint8_t page, AtaPage& buffer, NodePtr const& failures)
+// `failures`, except the drive's refusal (ABRT), which is its answer.
+ReadOutcome askAtaLog(ATADevice& ata, std::uint8_t address, std::uint8_t page, AtaPage& buffer, NodePtr const& failures)
 {
     std::fill(std::begin(buffer), std::end(buffer), std::uint8_t(0));
     // The report's reads of one log page meet in the command cache.
     ATAReadLogExt read(address, page, 1, buffer, sizeof buffer);
     read.PassThrough(false);
     bool const good = read(ata);
-    if (!good && !read.isCommandAborted()) {
-        auto const& request = read.Request();
-        SenseFields const& sense = read.Sense();
-        ReadDeviceDiagnosticInfo::CommandFailure failure{static_cast<std::int32_t>(request.lowLevelStatus),
-                                                         request.commandStatus,
-                                                         request.scsiStatus,
-                                                         sense.senseKey,
-                                                         sense.asc,
-                                                         sense.ascq,
-                                                         read.dwBytesReceived(),
-                                                         read.dwBytesNeeded()};
-        // Delivered with nothing wrong in its statuses: the registers the
-        // command asks back never came.
-        if (failure.lowLevelStatus == 0 && failure.commandStatus == 0 && failure.scsiStatus == 0 &&
-            failure.bytesReceived >= failure.bytesNeeded) {
-            failure.implausible = "the answer carried no ATA registers";
-        }
-        ReadDeviceDiagnosticInfo::RecordCommandFailure(failure, WORKLOAD_INFORMATION, failures,
-                                                       (numbered("Log", address) + numbered(" Page", page)).c_str());
+    if (good) {
+        return ReadOutcome::ANSWERED;
     }
-    return good;
+    if (read.isCommandAborted()) {
+        return ReadOutcome::REFUSED;
+    }
+    auto const& request = read.Request();
+    SenseFields const& sense = read.Sense();
+    ReadDeviceDiagnosticInfo::CommandFailure failure{static_cast<std::int32_t>(request.lowLevelStatus),
+                                                     request.commandStatus,
+                                                     request.scsiStatus,
+                                                     sense.senseKey,
+                                                     sense.asc,
+                                                     sense.ascq,
+                                                     read.dwBytesReceived(),
+                                                     read.dwBytesNeeded()};
+    // Delivered with nothing wrong in its statuses: the registers the
+    // command asks back never came.
+    if (failure.lowLevelStatus == 0 && failure.commandStatus == 0 && failure.scsiStatus == 0 &&
+        failure.bytesReceived >= failure.bytesNeeded) {
+        failure.implausible = "the answer carried no ATA registers";
+    }
+    ReadDeviceDiagnosticInfo::RecordCommandFailure(failure, WORKLOAD_INFORMATION, failures,
+                                                   (numbered("Log", address) + numbered(" Page", page)).c_str());
+    return ReadOutcome::FAILED;
+}
+
+bool readAtaLog(ATADevice& ata, std::uint8_t address, std::uint8_t page, AtaPage& buffer, NodePtr const& failures)
+{
+    return askAtaLog(ata, address, page, buffer, failures) == ReadOutcome::ANSWERED;
 }
 
 // The number of pages the log directory gives for a log.
@@ -158,6 +167,37 @@ Workload workloadOf(std::uint8_t const* bytes)
             ReadBigEndianBytes(bytes + 44, 8)};
 }
 
+// The standard statistics: General Statistics' power-on hours and Solid
+// State Statistics' endurance indicator (at most 100); 0 when the drive has
+// not the page, nothing when its read failed (unknown).
+std::optional<unsigned> standardPowerOnHours(ATADevice& ata, NodePtr const& failures)
+{
+    AtaPage page;
+    switch (askAtaLog(ata, DEVICE_STATISTICS, GENERAL_STATISTICS, page, failures)) {
+    case ReadOutcome::ANSWERED:
+        return static_cast<unsigned>(ReadLittleEndianBytes(page + 16, 4));
+    case ReadOutcome::REFUSED:
+        return 0u;
+    case ReadOutcome::FAILED:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<unsigned char> standardUsage(ATADevice& ata, NodePtr const& failures)
+{
+    AtaPage page;
+    switch (askAtaLog(ata, DEVICE_STATISTICS, SOLID_STATE_STATISTICS, page, failures)) {
+    case ReadOutcome::ANSWERED:
+        return std::min<unsigned char>(page[8], 100);
+    case ReadOutcome::REFUSED:
+        return static_cast<unsigned char>(0);
+    case ReadOutcome::FAILED:
+        break;
+    }
+    return std::nullopt;
+}
+
 class ReadPhysicalDriveExtInfoFilter : public Core::Filter {
 public:
     Core::FilterReturn applyImpl(Common::shared_ptr<Core::Device>) const override { return Core::FilterReturn(); }
@@ -209,20 +249,12 @@ void ReadPhysicalDriveExtInfo::GetMaxWorkloadForDevice(Core::Device& drive, unsi
 
 unsigned ReadPhysicalDriveExtInfo::ReadStandardPagePowerOnHours(ATADevice& ata, NodePtr const& failures)
 {
-    AtaPage page;
-    if (!readAtaLog(ata, DEVICE_STATISTICS, GENERAL_STATISTICS, page, failures)) {
-        return 0;
-    }
-    return static_cast<unsigned>(ReadLittleEndianBytes(page + 16, 4));
+    return standardPowerOnHours(ata, failures).value_or(0);
 }
 
 unsigned char ReadPhysicalDriveExtInfo::ReadStandardPageUsage(ATADevice& ata, NodePtr const& failures)
 {
-    AtaPage page;
-    if (!readAtaLog(ata, DEVICE_STATISTICS, SOLID_STATE_STATISTICS, page, failures)) {
-        return 0;
-    }
-    return std::min<unsigned char>(page[8], 100);
+    return standardUsage(ata, failures).value_or(0);
 }
 
 void ReadPhysicalDriveExtInfo::PublishLogInfoSATA(Core::Device& drive, ATADevice& ata, NodePtr const& failures)
@@ -231,9 +263,10 @@ void ReadPhysicalDriveExtInfo::PublishLogInfoSATA(Core::Device& drive, ATADevice
     AtaPage directory;
     bool const listed = readAtaLog(ata, LOG_DIRECTORY, 0, directory, failures);
     bool const statistics = pagesOf(directory, DEVICE_STATISTICS) != 0;
-    // General Statistics once read stand for the standard power-on hours
-    // too: with the command cache off (outside a report operation) a second
-    // read would reach the drive again.
+    // General Statistics once asked stand for the standard power-on hours
+    // too (unknown when that read failed): with the command cache off
+    // (outside a report operation) a second read would reach the drive again.
+    bool generalAsked = false;
     std::optional<unsigned> generalHours;
     if (listed || makers) {
         AtaPage page;
@@ -242,8 +275,12 @@ void ReadPhysicalDriveExtInfo::PublishLogInfoSATA(Core::Device& drive, ATADevice
                 publishWorkload(drive, workloadOf(page));
             }
         } else if (statistics || makers) {
-            bool const read = readAtaLog(ata, DEVICE_STATISTICS, GENERAL_STATISTICS, page, failures);
-            generalHours = read ? static_cast<unsigned>(ReadLittleEndianBytes(page + 16, 4)) : 0u;
+            ReadOutcome const outcome = askAtaLog(ata, DEVICE_STATISTICS, GENERAL_STATISTICS, page, failures);
+            bool const read = outcome == ReadOutcome::ANSWERED;
+            generalAsked = true;
+            if (outcome != ReadOutcome::FAILED) {
+                generalHours = read ? static_cast<unsigned>(ReadLittleEndianBytes(page + 16, 4)) : 0u;
+            }
             if (read) {
                 unsigned short rated = 0;
                 GetMaxWorkloadForDevice(drive, rated);
@@ -259,10 +296,15 @@ void ReadPhysicalDriveExtInfo::PublishLogInfoSATA(Core::Device& drive, ATADevice
     if (!statistics) {
         return;
     }
-    unsigned const hours = generalHours ? *generalHours : ReadStandardPagePowerOnHours(ata, failures);
-    unsigned const used = ReadStandardPageUsage(ata, failures);
-    publishOnDrive(drive, DP::ATTR_NAME_INDUSTRY_STANDARD_POWER_ON_HOURS, decimal(hours));
-    publishOnDrive(drive, DP::ATTR_NAME_INDUSTRY_STANDARD_SSD_UTILIZATION, decimal(used));
+    // (a statistic whose page read failed is unknown, not 0)
+    std::optional<unsigned> const hours = generalAsked ? generalHours : standardPowerOnHours(ata, failures);
+    std::optional<unsigned char> const used = standardUsage(ata, failures);
+    if (hours) {
+        publishOnDrive(drive, DP::ATTR_NAME_INDUSTRY_STANDARD_POWER_ON_HOURS, decimal(*hours));
+    }
+    if (used) {
+        publishOnDrive(drive, DP::ATTR_NAME_INDUSTRY_STANDARD_SSD_UTILIZATION, decimal(*used));
+    }
 }
 
 void ReadPhysicalDriveExtInfo::PublishLogInfoSAS(Core::Device& drive, SCSIDevice& scsi, NodePtr const& failures)

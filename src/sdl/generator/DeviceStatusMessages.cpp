@@ -57,6 +57,11 @@ void CReportGenerator::RestateDevices(std::vector<DevicePtr> const& readAgain)
                 cell->attributes()["value"] = name;
             }
         }
+        for (auto const& [element, named] : m_openElements) {
+            if (named == device) {
+                element->attributes()["marketingName"] = name;
+            }
+        }
         if (!device->hasAttribute(MIRT::Device::ATTR_NAME_UNIQUE_ID)) {
             continue;
         }

@@ -11,6 +11,7 @@
 #include "sdl/generator/ReportCells.h"
 #include "sdl/generator/ReportGenerator.h"
 #include "sdl/presenter/KVRPresenter.h"
+#include "storage/devices/FailureRecords.h"
 
 namespace TVKSDL_PRIVATE {
 
@@ -250,6 +251,10 @@ PropertyPtr CReportGenerator::createProperty(NodePtr node, bool deviceRoot)
         }
     }
     if (kind == DUMP::ATTR_NAME_ERROR) {
+        // A record's field is shown by its words, as the operation dump shows it.
+        if (char const* const words = Storage::FailureRecordFieldOf(memberName, std::string()).words) {
+            attributes[CKVRPresenter::displayNameView(DUMP::ATTR_NAME_NAME)] = words;
+        }
         attributes[statusKey] = CKVRPresenter::displayValue(DUMP::ATTR_NAME_STATUS, "Critical", "");
     }
     return element;

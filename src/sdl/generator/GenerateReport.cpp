@@ -51,6 +51,7 @@ bool CReportGenerator::GenerateReport(KVRStateReporter* reporter, std::string co
     m_isRIS = isRIS;
     m_isSSD = isSSD;
     m_overallCountCache.subtrees.clear(); // types or identifiers may have changed since the last report
+    m_failureRecords.clear();
     bool goOn = reporter == nullptr || reporter->ProgressReportingCallback(0, 0, 0, std::string(), 0, 0, std::string());
 
     PropertyPtr const root = PropertyFactory::pRoot(isSSD ? "SSDWearGaugeReport" : "KVRReport");

@@ -11,12 +11,15 @@
 #include "core/MIRTModVocabulary.h"
 #include "core/tree/DeviceFinder.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
+#include "diagnostics/ReadDeviceDiagnosticInfo.h"
+#include "diagnostics/frame/DumpFailureRecords.h"
 #include "sdl/SDLGlobals.h"
 #include "sdl/generator/ReportGenerator.h"
 #include "sdl/presenter/KVRPresenter.h"
 #include "sdl/report/DeviceSpool.h"
 #include "storage/devices/DeviceNotReady.h"
 #include "storage/devices/ReadAgainDevicesThatCameUp.h"
+#include "storage/devices/controllers/FailedArrayController.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/NonVelaArrayPhysicalDriveVocabulary.h"
@@ -104,9 +107,9 @@ bool isEmbeddedSlot(Core::Device const& device)
     return false;
 }
 
-// The first attribute of the result that holds an attribute tree, whatever
-// its name.
-NodePtr firstTree(Core::OperationReturn const& result)
+} // namespace
+
+CReportGenerator::NodePtr CReportGenerator::firstTree(Core::OperationReturn const& result)
 {
     for (auto attribute = result.beginAttribute(); attribute != result.endAttribute(); ++attribute) {
         if (attribute->second.value.type() == typeid(NodePtr)) {
@@ -115,8 +118,6 @@ NodePtr firstTree(Core::OperationReturn const& result)
     }
     return NodePtr();
 }
-
-} // namespace
 
 void CReportGenerator::ProcessDevice(DevicePtr device, PropertyPtr parent, bool isRIS, bool isSSD)
 {
@@ -175,11 +176,23 @@ void CReportGenerator::ProcessDevice(DevicePtr device, PropertyPtr parent, bool 
 
             if (!hasDiagnosticRead) {
                 // A failed controller: shown as an array controller, with its
-                // messages only.
+                // messages and the records of the reads that failed it (not
+                // in the controller readings' report, which takes a
+                // controller's identify section for a controller read).
                 element = newDeviceElement(
                     device, CKVRPresenter::displayValue(MIRT::Device::ATTR_NAME_TYPE,
                                                         SM::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, ""));
                 AddErrors(device, element);
+                NodePtr const records = DumpTree::newNode(DUMP_ROOT, DumpTree::AttributeMap());
+                auto const* failed = dynamic_cast<Schema::FailedArrayController const*>(device.get());
+                if (failed != nullptr && !m_isRIS) {
+                    Operations::ReadDeviceDiagnosticInfo::RecordFindingFailures(failed->readFailures(), records);
+                }
+                m_failureRecords[device->getValueFor(MIRT::Device::ATTR_NAME_UNIQUE_ID)].Clear();
+                for (auto section = records->beginChild(); section != records->endChild(); ++section) {
+                    ProcessAttribute(*section, element);
+                }
+                KeepFailureRecords(device, records);
                 attach = true;
             } else if (!isSSD || full) {
                 // A device that came up late, in the sections written so far
@@ -188,7 +201,9 @@ void CReportGenerator::ProcessDevice(DevicePtr device, PropertyPtr parent, bool 
                 // Both reads come first for that: a controller's
                 // configuration read asks its drives again, and a drive may
                 // first answer there.
-                RestateDevices(ReadAgainDevicesThatCameUpLate(device));
+                std::vector<DevicePtr> readAgain = ReadAgainDevicesThatCameUpLate(device);
+                RestateDevices(readAgain);
+                RestateMetadata(readAgain, device, NodePtr());
                 Core::OperationReturn const result = device->perform(device->getOperation(DIAGNOSTIC_READ));
                 NodePtr const tree = keepGoing ? firstTree(result) : NodePtr();
                 NodePtr metadataTree;
@@ -199,7 +214,9 @@ void CReportGenerator::ProcessDevice(DevicePtr device, PropertyPtr parent, bool 
                     metadataTree = metadata.getPublicValueFor(DUMP_ROOT).getAs<NodePtr>();
                 }
                 if (tree) {
-                    RestateDevices(ReadAgainDevicesThatCameUpLate(device));
+                    readAgain = ReadAgainDevicesThatCameUpLate(device);
+                    RestateDevices(readAgain);
+                    RestateMetadata(readAgain, device, tree);
                     element = createProperty(tree, true);
                     Property::AttributeMap& attributes = element->attributes();
                     if (device->hasAttribute(MIRT::Device::ATTR_NAME_UNIQUE_ID)) {
@@ -210,20 +227,35 @@ void CReportGenerator::ProcessDevice(DevicePtr device, PropertyPtr parent, bool 
                         attributes["isEmbedded"] = "True";
                     }
                     attributes["marketingName"] = CKVRPresenter::marketingName(device);
+                    if (m_keepErrorsOpen) {
+                        m_openElements.emplace_back(element, device);
+                    }
                     if (ssdDrive && device->hasAttribute(PD::ATTR_NAME_PORT)) {
                         attributes["port"] =
                             CKVRPresenter::displayValue(PD::ATTR_NAME_PORT, device->getValueFor(PD::ATTR_NAME_PORT), "");
                     }
                     AddErrors(device, element);
+                    // (the records the sections show, which the operation
+                    // dump lists too: those of this element alone)
+                    m_failureRecords[device->getValueFor(MIRT::Device::ATTR_NAME_UNIQUE_ID)].Clear();
                     for (auto section = tree->beginChild(); section != tree->endChild(); ++section) {
                         ProcessAttribute(*section, element);
                     }
+                    KeepFailureRecords(device, tree);
                     attach = true;
 
                     if (metadataTree) {
+                        std::size_t const first = static_cast<std::size_t>(element->endChild() - element->beginChild());
                         for (auto section = metadataTree->beginChild(); section != metadataTree->endChild();
                              ++section) {
                             ProcessAttribute(*section, element);
+                        }
+                        KeepFailureRecords(device, metadataTree);
+                        if (m_keepErrorsOpen && topLevel) {
+                            // A drive below may come up in its own section.
+                            std::size_t const last =
+                                static_cast<std::size_t>(element->endChild() - element->beginChild());
+                            m_openMetadata = {element, device, first, last - first};
                         }
                     }
                     // A drive without an element of its own gets no workload
@@ -262,6 +294,8 @@ void CReportGenerator::ProcessDevice(DevicePtr device, PropertyPtr parent, bool 
         m_keepErrorsOpen = false;
         m_openErrors.clear();
         m_openNames.clear();
+        m_openElements.clear();
+        m_openMetadata = OpenMetadata();
     }
 
     if (m_pReporter != nullptr && topLevel) {
@@ -289,6 +323,11 @@ void CReportGenerator::ProcessChildren(DevicePtr device, PropertyPtr element, bo
     }
 }
 
+void CReportGenerator::KeepFailureRecords(DevicePtr const& device, NodePtr const& tree)
+{
+    CollectFailureRecords(tree, m_failureRecords[device->getValueFor(MIRT::Device::ATTR_NAME_UNIQUE_ID)]);
+}
+
 PropertyPtr CReportGenerator::newDeviceElement(DevicePtr device, std::string const& deviceType)
 {
     PropertyPtr const element = NewProperty(CKVRPresenter::displayName(DUMP_ROOT));
@@ -313,6 +352,8 @@ void CReportGenerator::AddErrors(DevicePtr device, PropertyPtr element)
     if (root && device->pParent() == root) {
         m_openErrors.clear();
         m_openNames.clear();
+        m_openElements.clear();
+        m_openMetadata = OpenMetadata();
         m_keepErrorsOpen = DeviceReadiness::AnyNotReady() && anyNotReady(device);
     }
     if (m_keepErrorsOpen) {

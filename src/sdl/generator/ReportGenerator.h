@@ -22,7 +22,9 @@
 #include "common/containers/Set.h"
 #include "common/containers/SharedPtr.h"
 #include "core/attributes/AttributeComposite.h"
+#include "core/attributes/AttributeSource.h"
 #include "core/attributes/AttributeValue.h"
+#include "core/operations/OperationReturn.h"
 #include "core/tree/Device.h"
 #include "diagnostics/frame/DumpTree.h"
 #include "sdl/generator/KVRStateReporter.h"
@@ -79,6 +81,14 @@ public:
     // deflated pieces (DeviceSpool::Assemble), the page's template around the
     // HTML; empty when the report was not spooled or for another type.
     DeflatedPieces ReportPieces(TVKSDL::EDiagOutputType type, std::string_view pageHead, std::string_view pageTail);
+
+    // The failure records the last report's sections show of each device it
+    // shows, by the device's unique identifier, as the operation dump lists
+    // them in place of the device's own (CollectFailureRecords of the dump
+    // trees its element is made of; an empty entry for a device shown
+    // without any).
+    using DeviceRecords = Common::map<std::string, Core::AttributeSource>;
+    DeviceRecords const& FailureRecords() const { return m_failureRecords; }
 
     // How many devices of the subtree at `device` (itself included) a report
     // limited by `filter` shows: devices of a reported type count 1. With a
@@ -179,6 +189,9 @@ public:
     // Performs the drive's extra-information read and adds its "Workload
     // Information" section to `element` when the drive has run hours.
     void AddWorkloadInformation(DevicePtr drive, PropertyPtr element);
+    // Adds the failure records of `tree` to those kept of `device`
+    // (FailureRecords), making its entry.
+    void KeepFailureRecords(DevicePtr const& device, NodePtr const& tree);
 
     // --- Members --------------------------------------------------------------
 
@@ -199,6 +212,7 @@ public:
     bool m_spooling = false;
     DeviceSpool* m_pSpool = nullptr; // the current root's, while it is built
     Common::set<std::string> m_reportedTypes;
+    DeviceRecords m_failureRecords;
     Common::set<std::string> m_ssdDumpTypes;
     Common::set<std::string> m_ssdHeadingTypes;
 
@@ -241,12 +255,25 @@ private:
     // Devices read again since they came up (ReadAgainDevicesThatCameUpLate):
     // in every open "Errors" element, the messages about each one, made
     // while it was not ready, become its messages as it is now, and the
-    // "Device" cells naming it (NoteNameOf) its name as it is now.
+    // "Device" cells naming it (NoteNameOf) and its own element (an array's,
+    // whose name a drive's answer decides) its name as it is now.
     void RestateDevices(std::vector<DevicePtr> const& readAgain);
     // The "Device" cell just added to `row` names `device`: while the
     // current top-level device keeps its "Errors" open, a cell naming a
     // device not ready is kept for RestateDevices.
     void NoteNameOf(DevicePtr const& device, PropertyPtr const& row);
+    // Devices read again since they came up, as RestateDevices takes them: a
+    // drive among them whose configuration metadata went unread (it was not
+    // ready when its controller's metadata was read) has it read now. The
+    // controller's metadata is read again and its sections replace those of
+    // the open element (m_openMetadata), and the drive's record of the
+    // unread metadata goes from its operation dump and from `tree`, its
+    // diagnostic dump when `device`'s own section is being made (may be
+    // empty).
+    void RestateMetadata(std::vector<DevicePtr> const& readAgain, DevicePtr const& device, NodePtr const& tree);
+    // The first attribute of an operation's result that holds an attribute
+    // tree, whatever its name; empty for none.
+    static NodePtr firstTree(Core::OperationReturn const& result);
 
     // An "Errors" element of the current top-level device's subtree whose
     // first `statusMessages` children are the status messages made with it.
@@ -259,6 +286,19 @@ private:
     bool m_keepErrorsOpen = false;
     std::vector<OpenErrors> m_openErrors;
     std::vector<std::pair<PropertyPtr, DevicePtr>> m_openNames;
+    // The device elements made while the current top-level device keeps its
+    // "Errors" open, for RestateDevices.
+    std::vector<std::pair<PropertyPtr, DevicePtr>> m_openElements;
+    // The configuration metadata sections of the current top-level device
+    // (a controller) while it keeps its "Errors" open, for RestateMetadata:
+    // its element, and where they stand among the element's children.
+    struct OpenMetadata {
+        PropertyPtr element{};
+        DevicePtr controller{};
+        std::size_t first = 0;
+        std::size_t count = 0;
+    };
+    OpenMetadata m_openMetadata;
 };
 
 // Whether a (the first) may stay ahead of b in a listing of a controller's

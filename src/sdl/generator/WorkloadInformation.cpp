@@ -63,14 +63,19 @@ void CReportGenerator::AddWorkloadInformation(DevicePtr drive, PropertyPtr eleme
             for (auto failure = failures->beginChild(); failure != failures->endChild(); ++failure) {
                 ProcessAttribute(*failure, element);
             }
+            KeepFailureRecords(drive, failures);
         }
     }
     PropertyPtr const section = NewProperty(
         CKVRPresenter::displayName(Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_STRUCTURE));
     section->attributes()["id"] = "Workload Information";
+    // (each standard statistic as it was read: one whose read failed is
+    // not shown, the other still is)
     if (ok && drive->hasAttribute(WL::ATTR_NAME_INDUSTRY_STANDARD_SSD_UTILIZATION)) {
         addValueCell(section, "Industry Standard SSD Utilization",
                      drive->getValueFor(WL::ATTR_NAME_INDUSTRY_STANDARD_SSD_UTILIZATION));
+    }
+    if (ok && drive->hasAttribute(WL::ATTR_NAME_INDUSTRY_STANDARD_POWER_ON_HOURS)) {
         addValueCell(section, "Industry Standard Power On Hours",
                      drive->getValueFor(WL::ATTR_NAME_INDUSTRY_STANDARD_POWER_ON_HOURS));
     }

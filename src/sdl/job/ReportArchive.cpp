@@ -260,7 +260,8 @@ bool SDReportHelper::BuildArchive(std::string const& identifiers, bool ssd, long
     // does); inside the operation its devices answer from the cache. Its
     // adapters' table follows.
     auto const writeDumpHead = [&](Common::OutputStream& out) {
-        modRoot->DumpOperations(out);
+        // (each device's block with the failure records its sections show)
+        modRoot->DumpOperations(out, &generator.FailureRecords());
         Write(out, PROP_TABLE_BANNER);
     };
     auto const writeDumpTable = [](Common::OutputStream& out) {

@@ -29,4 +29,8 @@ std::string ByteToStringWithUnit(long long const& count, bool binary, bool withF
 // decimal digit when it is not 0 ("1.5 TB", "2 TB").
 std::string ByteToMarketingSize(unsigned long long const& bytes);
 
+// What a drive's name shows in place of a capacity no read gave (its
+// identify or capacity read went unanswered): an unknown size, never none.
+inline constexpr char UNKNOWN_MARKETING_SIZE[] = "Unknown";
+
 } // namespace TVKCOMMON

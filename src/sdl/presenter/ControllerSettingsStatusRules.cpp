@@ -160,6 +160,16 @@ constexpr AttributeRule encryptionRules[] = {
      KVR_STATUS_WARNING, "The controller password is suspended."},
     {AC::ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED, AC::ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_TRUE, KVR_STATUS_WARNING,
      "The controller is locked because a valid password has not been entered."},
+    // Its read failed: the controller may be locked.
+    {AC::ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED, AC::ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_UNKNOWN,
+     KVR_STATUS_WARNING,
+     "Whether the controller is locked could not be read. Operations a locked controller refuses are not "
+     "offered."},
+    // Its read failed: the controller may be waiting for its password.
+    {AC::ATTR_NAME_CONTROLLER_MANAGED_SED_WAITING_ON_CONTROLLER_PASSWORD,
+     AC::ATTR_VALUE_CONTROLLER_MANAGED_SED_WAITING_ON_CONTROLLER_PASSWORD_UNKNOWN, KVR_STATUS_WARNING,
+     "Whether the controller is waiting for its password to manage its self-encrypting drives could not be read. "
+     "Operations a waiting controller refuses are not offered."},
     {AC::ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK_CONTROLLER_KEY,
      AC::ATTR_VALUE_ENCRYPTION_INITIAL_STATUS_NEEDED_BUT_NOT_REQUESTED, KVR_STATUS_WARNING,
      "The key is needed but has not been requested from the remote key manager."},
@@ -311,6 +321,13 @@ void controllerSettingsStatus(DevicePtr const& controller, StatusMessages& messa
     }
     pushEveryMatch(messages, *controller, encryptionRules);
     rebootReasons(*controller, messages);
+    // The feature pages went unread (the controller holds their failure
+    // record): what they tell is unknown, and what it allows refused.
+    if (controller->hasAttribute(AC::ATTR_NAME_SENSE_FEATURE_FAILURE)) {
+        messages.pushStatusMessage(KVR_STATUS_WARNING, "The controller's feature pages could not be read. The "
+                                                       "features they report are not known, and the operations "
+                                                       "those features allow are not offered.");
+    }
     firmwareActivation(controller, messages);
 }
 

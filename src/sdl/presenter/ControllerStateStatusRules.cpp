@@ -224,6 +224,10 @@ void cacheStatus(DevicePtr const& controller, StatusMessages& messages)
         }
     } else if (status == AC::ATTR_VALUE_CACHE_STATUS_PERMANENTLY_DISABLED) {
         messages.pushStatusMessage(KVR_STATUS_CRITICAL, "The cache is permanently disabled.");
+    } else if (status == AC::ATTR_VALUE_CACHE_STATUS_UNKNOWN) {
+        // Its read failed: the cache may be disabled, even permanently.
+        messages.pushStatusMessage(KVR_STATUS_WARNING, "The cache status could not be read. Whether the cache is "
+                                                       "enabled or disabled is not known.");
     } else if (status == AC::ATTR_VALUE_CACHE_STATUS_TEMPORARILY_DISABLED) {
         if (controller->hasAttributeAndIs(AC::ATTR_NAME_CACHE_STATE_DISABLE_CODE,
                                           AC::ATTR_VALUE_CACHE_STATE_DISABLE_CODE_FAILURE_CLEARED_REQUIRES_REBOOT)) {
@@ -248,6 +252,14 @@ void controllerStateStatus(DevicePtr const& controller, StatusMessages& messages
                                                        "'Re-enable Cache Module' operation to enable the cache.");
     }
     pushEveryMatch(messages, *controller, powerModeRules);
+    // The power-mode read failed (the controller holds its record): its
+    // warnings, the temperature's among them, are not known.
+    if (controller->hasAttribute(AC::ATTR_NAME_GET_POWER_MODE_FAILURE)) {
+        messages.pushStatusMessage(KVR_STATUS_WARNING, "The controller's power mode could not be read. Whether it "
+                                                       "has crossed a critical temperature threshold and reduced its "
+                                                       "performance, or a new power mode was configured, is not "
+                                                       "known.");
+    }
 }
 
 } // namespace TVKSDL_PRIVATE::StatusRules

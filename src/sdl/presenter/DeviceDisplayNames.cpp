@@ -92,11 +92,12 @@ std::string locationPart(std::string const& value, char const* unknown)
 }
 
 // The drive capacity as its label states it; kilobytes beyond what 64 bits
-// of bytes hold count as the largest byte count.
+// of bytes hold count as the largest byte count. A drive without a size (its
+// identify went unanswered) is of unknown size, never of none.
 std::string capacityText(Core::Device const& drive)
 {
     if (!drive.hasAttribute(PD::ATTR_NAME_TOTAL_KB)) {
-        return "0 GB";
+        return UNKNOWN_MARKETING_SIZE;
     }
     auto const kilobytes = Conversion::toNumber<unsigned long long>(drive.getValueFor(PD::ATTR_NAME_TOTAL_KB));
     unsigned long long const bytes = kilobytes > (ULLONG_MAX >> 10) ? ULLONG_MAX : kilobytes << 10;

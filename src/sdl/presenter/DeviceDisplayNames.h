@@ -46,7 +46,8 @@ std::string GetLogicalDriveName(Common::shared_ptr<Core::Device> logicalDrive);
 // "Physical Drive (<capacity> <protocol> <format> <recording> SED <media>) "
 // with the parts the drive has, or "Tape Drive ", or "Unknown drive name";
 // then the location port:box:bay when the box is known (box 0 left out):
-// "Physical Drive (1.2 TB SAS HDD) 1I:1:3".
+// "Physical Drive (1.2 TB SAS HDD) 1I:1:3". A drive without ATTR_NAME_TOTAL_KB
+// (unidentified) has the capacity "Unknown".
 std::string GetPhysicalOrTapeDriveName(Common::shared_ptr<Core::Device> drive);
 
 // The marketing name, product identifier, "Internal Drive Cage" or "Storage

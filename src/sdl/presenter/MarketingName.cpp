@@ -102,13 +102,18 @@ constexpr TextRow DRIVE_INTERFACES[] = {
     {PD::ATTR_VALUE_INTERFACE_SATA_SSD_4K, "SATA 4Kn SSD"},
     {PD::ATTR_VALUE_INTERFACE_NVME_SSD_4K, "NVMe 4Kn SSD"},
     {PD::ATTR_VALUE_INTERFACE_NVME_HDD_4K, "NVMe 4Kn HDD"},
+    // (of a medium that could not be read)
+    {PD::ATTR_VALUE_INTERFACE_SAS_UNKNOWN, "SAS"},
+    {PD::ATTR_VALUE_INTERFACE_SATA_UNKNOWN, "SATA"},
+    {PD::ATTR_VALUE_INTERFACE_NVME_UNKNOWN, "NVMe"},
 };
 
-// "<size> <kind> (SN: <serial>)", each part left empty when its attribute is
-// missing (the blank after the size stays).
+// "<size> <kind> (SN: <serial>)", the kind and the serial number left empty
+// when their attribute is missing (the blank after the size stays); a
+// drive without a size is of unknown size, as a controller's drive is named.
 std::string nonArrayDriveName(DevicePtr drive)
 {
-    std::string size;
+    std::string size = TVKCOMMON::UNKNOWN_MARKETING_SIZE;
     if (drive->hasAttribute(PD::ATTR_NAME_TOTAL_BLOCKS)) {
         unsigned long long const blocks =
             Conversion::toNumber<unsigned long long>(drive->getValueFor(PD::ATTR_NAME_TOTAL_BLOCKS));

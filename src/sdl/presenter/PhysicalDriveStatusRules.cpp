@@ -9,6 +9,7 @@
 #include "sdl/presenter/KVRPresenter.h"
 #include "sdl/presenter/StatusRules.h"
 #include "storage/vocabulary/NonVelaArrayPhysicalDriveVocabulary.h"
+#include "storage/vocabulary/PhysicalDriveInfoVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 
 namespace TVKSDL_PRIVATE::StatusRules {
@@ -190,6 +191,15 @@ void driveStatus(Core::Device const& drive, StatusMessages& messages)
 
 void ssdWear(Core::Device const& drive, StatusMessages& messages)
 {
+    // The wear reads failed: what they would have warned of is not known.
+    if (drive.hasAttributeAndIs(PD::ATTR_NAME_EXINFO_SUPPORTED, PD::ATTR_VALUE_EXINFO_SUPPORTED_UNKNOWN) ||
+        drive.hasAttributeAndIs(PD::ATTR_NAME_EXINFO_HAS_UTILIZATION_WARNING,
+                                PD::ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_UNKNOWN)) {
+        messages.pushStatusMessage(KVR_STATUS_WARNING, "The SSD wear information could not be read. Its wear, "
+                                                       "and whether it nears its wear-out or is predicted to "
+                                                       "fail, are not known.");
+        return;
+    }
     if (drive.hasAttributeAndIs(PD::ATTR_NAME_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT,
                                 PD::ATTR_VALUE_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT_TRUE)) {
         messages.pushStatusMessage(KVR_STATUS_WARNING, "SSD has reached the maximum rated usage limit for writes "

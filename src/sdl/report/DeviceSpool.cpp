@@ -1,5 +1,7 @@
 #include "sdl/report/DeviceSpool.h"
 
+#include <algorithm>
+
 #include "sdl/report/HTMLReport.h"
 #include "sdl/report/ReportWriting.h"
 #include "sdl/report/TextReport.h"
@@ -224,6 +226,21 @@ void DeviceSpool::Release()
             DeviceDone(call.element);
         else
             sectionsDone(call.element, call.sections);
+    }
+}
+
+void DeviceSpool::SectionsReplaced(PropertyPtr const& element, std::size_t removed, std::size_t added)
+{
+    auto const resized = [&](std::size_t& sections) { sections = sections - std::min(sections, removed) + added; };
+    for (Open& open : m_open) {
+        if (open.element == element.get() && open.waiting) {
+            resized(open.sections);
+        }
+    }
+    for (Held& call : m_heldCalls) {
+        if (call.element == element && !call.done) {
+            resized(call.sections);
+        }
     }
 }
 

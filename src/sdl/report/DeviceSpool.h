@@ -56,6 +56,11 @@ public:
     void Hold();
     void Release();
 
+    // `element` (its SectionsDone came, its sections are not written yet: it
+    // is held) has had `removed` of its own sections replaced by `added`
+    // others in their place.
+    void SectionsReplaced(PropertyPtr const& element, std::size_t removed, std::size_t added);
+
     // Whether `child` of the root is a device written here.
     bool Holds(Property const& child) const;
     // Writes the text of every top-level device of `kind`, in order (HTML in

@@ -162,11 +162,17 @@ void ReadArrayControllerInfo::publishCacheSizeInfo(Schema::ArrayController& cont
     publishFlag(controller, AC::ATTR_NAME_SURFACE_ANALYSIS_REQUIRES_FW_UPDATE, surfaceAnalysisUpdate);
 
     std::uint64_t blocks = 2 * transformationKib;
-    if (blocks > TRANSFORMATION_BLOCKS_CAP && !expandFix) {
-        blocks = TRANSFORMATION_BLOCKS_CAP;
+    if (blocks > TRANSFORMATION_BLOCKS_CAP && featurePagesUnread(features, senseFeatureSupported)) {
+        // Whether the firmware lifts the cap (its page went unread) decides.
+        controller.Clear(AC::ATTR_NAME_TRANSFORMATION_CACHE_SIZE);
+        controller.Clear(AC::ATTR_NAME_TRANSFORMATION_CACHE_SIZE_KB);
+    } else {
+        if (blocks > TRANSFORMATION_BLOCKS_CAP && !expandFix) {
+            blocks = TRANSFORMATION_BLOCKS_CAP;
+        }
+        publishAlways(controller, AC::ATTR_NAME_TRANSFORMATION_CACHE_SIZE, number(blocks));
+        publishAlways(controller, AC::ATTR_NAME_TRANSFORMATION_CACHE_SIZE_KB, number(blocks / 2));
     }
-    publishAlways(controller, AC::ATTR_NAME_TRANSFORMATION_CACHE_SIZE, number(blocks));
-    publishAlways(controller, AC::ATTR_NAME_TRANSFORMATION_CACHE_SIZE_KB, number(blocks / 2));
     publishFlag(controller, AC::ATTR_NAME_CACHE_HAS_BBWC, sizes.backed != 0);
 
     std::string const name = controller.getValueFor(AC::ATTR_NAME_CONTROLLER_NAME);

@@ -16,12 +16,15 @@ namespace Operations::ControllerInfo {
 
 // Cache operations are supported, and the controller is no software RAID
 // stack or it has a cache board (ATTR_NAME_CACHE_BOARD_PRESENT as published).
+// A support or software-RAID flag that is absent (the feature pages that
+// tell it went unread) does not say the cache is unusable: the cache is
+// decoded as the controller's cache status reports it.
 inline bool cacheOperationsUsable(Core::AttributeSource const& controller)
 {
     namespace AC = Interface::StorageMod::ArrayController;
-    return controller.hasAttributeAndIs(AC::ATTR_NAME_CACHE_OPERATIONS_SUPPORTED,
-                                        AC::ATTR_VALUE_CACHE_OPERATIONS_SUPPORTED_TRUE) &&
-           (controller.hasAttributeAndIs(AC::ATTR_NAME_IS_SOFTWARE_RAID, AC::ATTR_VALUE_IS_SOFTWARE_RAID_FALSE) ||
+    return !controller.hasAttributeAndIs(AC::ATTR_NAME_CACHE_OPERATIONS_SUPPORTED,
+                                         AC::ATTR_VALUE_CACHE_OPERATIONS_SUPPORTED_FALSE) &&
+           (!controller.hasAttributeAndIs(AC::ATTR_NAME_IS_SOFTWARE_RAID, AC::ATTR_VALUE_IS_SOFTWARE_RAID_TRUE) ||
             controller.hasAttributeAndIs(AC::ATTR_NAME_CACHE_BOARD_PRESENT, AC::ATTR_VALUE_CACHE_BOARD_PRESENT_TRUE));
 }
 

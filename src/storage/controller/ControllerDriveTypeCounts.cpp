@@ -9,6 +9,11 @@
 // the system sees), or, where no role's count takes it, in a count that
 // says why: its role is unknown, it is unsupported for RAID, it is pending
 // HBA mode unseen by the system, or it has no type the counts know.
+//
+// While a logical drive's configuration went unread, the counts of arrays
+// and logical drives (and of the drives of encrypted arrays) are not known:
+// that number may hold a logical drive of any kind, on any array or a new
+// one. They are not shown rather than counted as if it held none.
 
 #include <bitset>
 #include <cstdint>
@@ -19,6 +24,7 @@
 #include "storage/controller/ControllerInfoSupport.h"
 #include "storage/devices/DeviceFinders.h"
 #include "storage/devices/drives/PhysicalDrive.h"
+#include "storage/discovery/ConfigurationUnread.h"
 #include "storage/controller/ReadArrayControllerInfo.h"
 #include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
@@ -100,6 +106,12 @@ struct Counts {
     std::uint16_t unexposedPendingDrives = 0;
     std::uint16_t untypedDrives = 0;
     std::uint16_t encryptionDrives = 0;
+    // False when a logical drive's accelerator is not known (its cache
+    // status went unread): the count of cached ones is not known either.
+    bool cachedLogicalDrivesKnown = true;
+    // False while a logical drive's configuration went unread: no count of
+    // arrays or logical drives is known.
+    bool logicalDrivesKnown = true;
 };
 
 void countArrays(DevicePtr const& controller, Counts& counts)
@@ -137,7 +149,10 @@ void countLogicalDrives(DevicePtr const& controller, Counts& counts)
         } else if (type == LD::ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE) {
             ++counts.cacheLogicalDrives;
         }
-        if (logicalDrive->hasAttributeAndIs(LD::ATTR_NAME_ARRAY_ACCELERATOR, LD::ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED)) {
+        if (!logicalDrive->hasAttribute(LD::ATTR_NAME_ARRAY_ACCELERATOR)) {
+            counts.cachedLogicalDrivesKnown = false;
+        } else if (logicalDrive->hasAttributeAndIs(LD::ATTR_NAME_ARRAY_ACCELERATOR,
+                                                   LD::ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED)) {
             ++counts.cachedLogicalDrives;
         }
     }
@@ -212,10 +227,16 @@ constexpr CountRow UNCOUNTED_PHYSICAL_DRIVE_COUNTS[] = {
     {AC::ATTR_NAME_UNTYPED_PHYSICAL_DRIVE_COUNT, &Counts::untypedDrives},
 };
 
+// Each row's count; a count that is not known is removed (`known` false:
+// every row's).
 template <std::size_t N>
-void publishCounts(Schema::ArrayController& controller, Counts const& counts, CountRow const (&rows)[N])
+void publishCounts(Schema::ArrayController& controller, Counts const& counts, CountRow const (&rows)[N], bool known)
 {
     for (CountRow const& row : rows) {
+        if (!known || (row.counter == &Counts::cachedLogicalDrives && !counts.cachedLogicalDrivesKnown)) {
+            controller.Clear(row.name);
+            continue;
+        }
         publish(controller, row.name, number(counts.*row.counter));
     }
 }
@@ -258,9 +279,10 @@ void ReadArrayControllerInfo::publishDriveTypeCounts(Schema::ArrayController& co
     }
     DevicePtr const self = controller.getDevicePtr();
     Counts counts;
+    counts.logicalDrivesKnown = !LogicalDriveScan::configurationUnread(controller);
     countArrays(self, counts);
     countLogicalDrives(self, counts);
-    publishCounts(controller, counts, ARRAY_AND_LOGICAL_DRIVE_COUNTS);
+    publishCounts(controller, counts, ARRAY_AND_LOGICAL_DRIVE_COUNTS, counts.logicalDrivesKnown);
 
     controller.Clear(AC::ATTR_NAME_CACHE_ARRAY_COUNT_ERROR);
     if (counts.cacheArrays > 1) {
@@ -269,13 +291,14 @@ void ReadArrayControllerInfo::publishDriveTypeCounts(Schema::ArrayController& co
     }
 
     countPhysicalDrives(self, counts);
-    publishCounts(controller, counts, PHYSICAL_DRIVE_COUNTS);
+    publishCounts(controller, counts, PHYSICAL_DRIVE_COUNTS, true);
     for (CountRow const& row : UNCOUNTED_PHYSICAL_DRIVE_COUNTS) {
         if (counts.*row.counter != 0) {
             publish(controller, row.name, number(counts.*row.counter));
         }
     }
-    if (controller.hasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE)) {
+    if (controller.hasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE) &&
+        counts.logicalDrivesKnown) {
         publish(controller, AC::ATTR_NAME_ENCRYPTION_PHYSICAL_DRIVE_COUNT, number(counts.encryptionDrives));
     }
     publishNoBatteryWarning(controller, self);

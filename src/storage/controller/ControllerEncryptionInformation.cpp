@@ -3,9 +3,11 @@
 // (1Eh by sub-page): one-button setup, local KEK cache, boot password,
 // password lockout, key manager, boot status, initial key exchange, enabled
 // features and the recovery question. State only: no password, key or
-// answer is read. The reads share one result of their own: after the first
-// failure nothing more is sent, the later steps still clear their
-// attributes, and the visit's result never changes.
+// answer is read. Each read is sent on a result of its own, whatever the
+// others answered: a failed one costs what it alone would have told, is
+// recorded on the controller (the diagnostic dump does not send these
+// reads) and leaves the visit's result as it was. An unread boot password
+// status leaves the lock state unknown.
 
 #include <cstdint>
 #include <cstring>
@@ -35,10 +37,10 @@ constexpr unsigned ENABLED_BIT = 0, STANDALONE_BIT = 2, RECOVERY_PARAMS_SET_BIT 
 constexpr unsigned BREAKOUT_BIT = 6;
 
 // The recovery question: up to its first NUL, at most 256 characters.
-bool readQuestion(Schema::ArrayController& controller, Core::OperationReturn& result, std::string& question)
+bool readQuestion(Schema::ArrayController& controller, std::string& question)
 {
     _ENCRYPTION_PASSWORD_RECOVERY reply{};
-    if (!readSubCommand<SetEncryptionRecoveryParamsTrait, 3>(controller, result, reply)) {
+    if (!readRecordedSubCommand<SetEncryptionRecoveryParamsTrait, 3>(controller, "ENCRYPTION_PASSWORD_RECOVERY", reply)) {
         return false;
     }
     question = boundedText(reinterpret_cast<char const*>(reply.bQuestion), sizeof reply.bQuestion);
@@ -261,14 +263,14 @@ void ReadArrayControllerInfo::publishEncryptionInfo(Schema::ArrayController& con
     publishStatusBits(controller, status, std::begin(LATER_STATUS_BITS), std::end(LATER_STATUS_BITS));
 
     // One-button setup. Whether it went wrong is decided once this
-    // performance knows whether a boot password is set (below).
-    Core::OperationReturn result;
+    // performance knows whether a boot password is set (below). Each read
+    // below is sent whatever the others answered, its failure recorded.
     publishFlag(controller, AC::ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE, false);
     controller.Clear(AC::ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE_SETUP_ERROR);
     bool questionRead = false;
     if (bit(status, RECOVERY_PARAMS_SET_BIT)) {
         std::string question;
-        questionRead = readQuestion(controller, result, question);
+        questionRead = readQuestion(controller, question);
         if (questionRead) {
             publishFlag(controller, AC::ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE,
                         question == Schema::ArrayController::WriteSetEncryptionOneButtonSetupQuestion);
@@ -278,7 +280,7 @@ void ReadArrayControllerInfo::publishEncryptionInfo(Schema::ArrayController& con
     // Local KEK cache.
     controller.Clear(AC::ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_PERSISTENT);
     _ENCRYPTION_LOCAL_KEK_CACHE_ATTRIBUTES cache{};
-    if (readSubCommand<SenseEncryptionLocalKEKCacheAttributesTrait, 1>(controller, result, cache)) {
+    if (readRecordedSubCommand<SenseEncryptionLocalKEKCacheAttributesTrait, 1>(controller, "ENCRYPTION_LOCAL_KEK_CACHE_ATTRIBUTES", cache)) {
         std::uint32_t const supported = cache.dwSupportedBits;
         publishFlag(controller, AC::ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_SUPPORTED, bit(supported, 0));
         if (bit(supported, 0)) {
@@ -303,7 +305,7 @@ void ReadArrayControllerInfo::publishEncryptionInfo(Schema::ArrayController& con
                           AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_UNLOCK_ATTEMPTS});
     _ENCRYPTION_BOOT_PASSWORD_STATUS boot{};
     bool bootPasswordSet = false;
-    if (readSubCommand<SenseEncryptionBootPasswordStatusTrait, 6>(controller, result, boot)) {
+    if (readRecordedSubCommand<SenseEncryptionBootPasswordStatusTrait, 6>(controller, "ENCRYPTION_BOOT_PASSWORD_STATUS", boot)) {
         std::uint16_t const word = boot.wStatus;
         bootPasswordSet = bit(word, 0);
         publishFlag(controller, AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_SET, bootPasswordSet);
@@ -330,7 +332,7 @@ void ReadArrayControllerInfo::publishEncryptionInfo(Schema::ArrayController& con
                           AC::ATTR_NAME_ENCRYPTION_LOCKOUT_SECONDS_REMAINING_CRYPTO,
                           AC::ATTR_NAME_ENCRYPTION_LOCKOUT_SECONDS_REMAINING_USER});
     _ENCRYPTION_PASSWORD_STATUS passwords{};
-    if (readSubCommand<SenseEncryptionPasswordStatusTrait, 9>(controller, result, passwords) &&
+    if (readRecordedSubCommand<SenseEncryptionPasswordStatusTrait, 9>(controller, "ENCRYPTION_PASSWORD_STATUS", passwords) &&
         passwords.dwNumberOfRoles != 0) {
         publishAlways(controller, AC::ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO,
                       number(static_cast<std::uint32_t>(passwords.dwCryptoAttemptsRemaining)));
@@ -346,7 +348,7 @@ void ReadArrayControllerInfo::publishEncryptionInfo(Schema::ArrayController& con
     clearAll(controller, {AC::ATTR_NAME_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS,
                           AC::ATTR_NAME_ENCRYPTION_KEY_MANAGER_CONNECTION_STATUS});
     _ENCRYPTION_KEY_MANAGER_STATUS manager{};
-    if (readSubCommand<SenseEncryptionKeyManagerStatusTrait, 10>(controller, result, manager)) {
+    if (readRecordedSubCommand<SenseEncryptionKeyManagerStatusTrait, 10>(controller, "ENCRYPTION_KEY_MANAGER_STATUS", manager)) {
         if (char const* retrieval = codeValue(RETRIEVAL_STATUSES, manager.bRetreivalStatus, nullptr)) {
             publishValue(controller, AC::ATTR_NAME_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS, retrieval);
             char const* connection = codeValue(CONNECTION_STATUSES, manager.bConnectionStatus, nullptr);
@@ -361,7 +363,7 @@ void ReadArrayControllerInfo::publishEncryptionInfo(Schema::ArrayController& con
         controller.Clear(name);
     }
     _ENCRYPTION_BOOT_STATUS bootStatus{};
-    if (readSubCommand<SenseEncryptionBootStatusTrait, 8>(controller, result, bootStatus) &&
+    if (readRecordedSubCommand<SenseEncryptionBootStatusTrait, 8>(controller, "ENCRYPTION_BOOT_STATUS", bootStatus) &&
         bootStatus.dwCompleteStatus == 1) {
         unsigned position = 0;
         for (char const* name : BOOT_DISABLED_REASONS) {
@@ -376,7 +378,7 @@ void ReadArrayControllerInfo::publishEncryptionInfo(Schema::ArrayController& con
     _ENCRYPTION_IKEK_STATUS ikek{};
     if (controller.hasAttributeAndIsTrue(AC::ATTR_NAME_ENCRYPTION_ENABLED) &&
         controller.hasAttributeAndIsFalse(AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED) &&
-        readSubCommand<SenseEncryptionIKEKStatusTrait, 7>(controller, result, ikek)) {
+        readRecordedSubCommand<SenseEncryptionIKEKStatusTrait, 7>(controller, "ENCRYPTION_IKEK_STATUS", ikek)) {
         char const* unknown = AC::ATTR_VALUE_ENCRYPTION_INITIAL_STATUS_UNKNOWN;
         publishValue(controller, AC::ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK,
                      codeValue(INITIAL_STATUSES, ikek.bIkek, unknown));
@@ -394,7 +396,7 @@ void ReadArrayControllerInfo::publishEncryptionInfo(Schema::ArrayController& con
     bool publishEnabled = true;
     if (breakout) {
         _ENCRYPTION_AVAILABLE_FEATURES available{};
-        publishEnabled = readSubCommand<SenseEncryptionFeaturesAttributesTrait, 13>(controller, result, available);
+        publishEnabled = readRecordedSubCommand<SenseEncryptionFeaturesAttributesTrait, 13>(controller, "ENCRYPTION_AVAILABLE_FEATURES", available);
         enabled = available.dwFeatures;
     }
     if (publishEnabled) {
@@ -407,7 +409,7 @@ void ReadArrayControllerInfo::publishEncryptionInfo(Schema::ArrayController& con
     // The recovery question (a label, never an answer), read again.
     controller.Clear(RECOVERY_QUESTION);
     std::string question;
-    if (readQuestion(controller, result, question) && !question.empty()) {
+    if (readQuestion(controller, question) && !question.empty()) {
         publishAlways(controller, RECOVERY_QUESTION, Core::AttributeValue(question));
     }
 }

@@ -9,6 +9,7 @@
 #include "common/text/Strings.h"
 #include "storage/controller/ControllerInfoSupport.h"
 #include "storage/controller/ReadArrayControllerInfo.h"
+#include "storage/vocabulary/controller/ControllerAvailabilityVocabulary.h"
 #include "storage/vocabulary/controller/ControllerModelVocabulary.h"
 
 namespace Operations {
@@ -255,7 +256,19 @@ void ReadArrayControllerInfo::publishIdentifyInfo(Schema::ArrayController& contr
     if (controller.isVelaArrayMode()) {
         publishRaidModeSizes(controller, id, family);
     }
-    publishEncryptionInfo(controller, identify, features, senseFeatureSupported);
+    if (featurePagesUnread(features, senseFeatureSupported)) {
+        // Whether the controller encrypts is not known (its page went
+        // unread): it may be locked.
+        {
+            PageValuesUnread const unread;
+            publishEncryptionInfo(controller, identify, features, senseFeatureSupported);
+        }
+        controller.Clear(AC::ATTR_NAME_ENCRYPTION_SUPPORTED);
+        publishAlways(controller, AC::ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED,
+                      Core::AttributeValue(AC::ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_UNKNOWN));
+    } else {
+        publishEncryptionInfo(controller, identify, features, senseFeatureSupported);
+    }
     publishPcieLink(controller, id, family);
     publishFlag(controller, AC::ATTR_NAME_BOOT_VOLUME_SUPPORTED, bit(id.dwYetMoreControllerFlags, 28));
     if (controller.isVelaArrayMode()) {

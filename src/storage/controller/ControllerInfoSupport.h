@@ -75,20 +75,79 @@ template <class T> Core::AttributeValue number(T value)
     return Core::AttributeValue(value);
 }
 
+// The controller answers the feature-pages command, but its answer did not
+// come: the visit hands the publishers a buffer of no bytes (unreadPages),
+// and what the pages tell is unknown, never what an empty page would say.
+inline bool featurePagesUnread(Common::copy_ptr<_SENSE_FEATURE> const& features, bool senseFeatureSupported)
+{
+    return senseFeatureSupported && features.byteSize() == 0;
+}
+
+// The feature pages of a read that failed: no byte came (every page lookup
+// finds nothing, every byte reads 0).
+inline Common::copy_ptr<_SENSE_FEATURE> unreadPages()
+{
+    return Common::copy_ptr<_SENSE_FEATURE>(std::uint64_t{0});
+}
+
+// While a PageValuesUnread lives on the thread, the values being published
+// come from feature pages that went unread: publish, publishAlways and
+// publishFlag below remove the attribute instead (unknown), so a publisher
+// run on the empty pages leaves nothing it would have decided from them. A
+// PageValuesRead inside it lifts that for values a command's own answer
+// gives.
+class PageValuesUnread {
+public:
+    PageValuesUnread() { ++depth(); }
+    ~PageValuesUnread() { --depth(); }
+    PageValuesUnread(PageValuesUnread const&) = delete;
+    PageValuesUnread& operator=(PageValuesUnread const&) = delete;
+
+    static bool active() { return depth() > 0; }
+
+private:
+    friend class PageValuesRead;
+    static int& depth()
+    {
+        static thread_local int scopes = 0;
+        return scopes;
+    }
+};
+
+class PageValuesRead {
+public:
+    PageValuesRead() : m_saved(PageValuesUnread::depth()) { PageValuesUnread::depth() = 0; }
+    ~PageValuesRead() { PageValuesUnread::depth() = m_saved; }
+    PageValuesRead(PageValuesRead const&) = delete;
+    PageValuesRead& operator=(PageValuesRead const&) = delete;
+
+private:
+    int m_saved;
+};
+
 // The value is moved into the controller's attributes; the name is made into
 // a text only when the controller has no attribute of that name yet (a read
-// mostly replaces the values of its previous run).
+// mostly replaces the values of its previous run). Inside a
+// PageValuesUnread each removes the attribute instead.
 
 // Guarded: nothing happens when the value's text is empty, so an older value
 // stays.
 inline void publish(Core::AttributeSource& device, std::string_view name, Core::AttributeValue value)
 {
+    if (PageValuesUnread::active()) {
+        device.Clear(name);
+        return;
+    }
     Core::AttributePublisher::Publish(device, name, std::move(value));
 }
 
 // Unguarded: the value replaces any older one, even an empty text.
 inline void publishAlways(Core::AttributeSource& device, std::string_view name, Core::AttributeValue value)
 {
+    if (PageValuesUnread::active()) {
+        device.Clear(name);
+        return;
+    }
     device.Receive(name, std::move(value));
 }
 
@@ -98,6 +157,10 @@ inline void publishAlways(Core::AttributeSource& device, std::string_view name, 
 // the entry holds, without an allocation.
 inline void publishFlag(Core::AttributeSource& device, std::string_view name, bool set)
 {
+    if (PageValuesUnread::active()) {
+        device.Clear(name);
+        return;
+    }
     static constexpr std::size_t PREFIX = sizeof "ATTR_NAME_" - 1;
     std::size_t const stem = std::min(PREFIX, name.size());
     device.ReceiveText(name, {"ATTR_VALUE_", name.substr(stem), set ? "_TRUE" : "_FALSE"});

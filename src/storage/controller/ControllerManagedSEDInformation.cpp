@@ -2,12 +2,15 @@
 // state (identify byte 540), and up to three E8h reads: the controller
 // password's state, the management progress flags and the master key's
 // identifier (a label, never the key). Each visit first removes what the
-// reads publish, so only what the latest reads reported stays.
+// reads publish, so only what the latest reads reported stays. Each read is
+// sent on a result of its own, whatever the others answered: a failed one
+// costs what it alone would have told and is recorded on the controller
+// (the diagnostic dump does not send these reads). An unread management
+// status leaves whether the controller waits on its password unknown.
 
 #include <cstdint>
 #include <string>
 
-#include "core/operations/OperationReturn.h"
 #include "storage/controller/ControllerInfoSupport.h"
 #include "storage/controller/ControllerSubCommandRead.h"
 #include "storage/controller/ReadArrayControllerInfo.h"
@@ -66,6 +69,15 @@ void ReadArrayControllerInfo::publishManagedSEDInfo(Schema::ArrayController& con
         controller.Clear(name);
     }
     controller.Clear(AC::ATTR_NAME_CONTROLLER_MANAGED_SED_MASTER_KEY_IDENTIFIER);
+    if (featurePagesUnread(features, senseFeatureSupported)) {
+        // Whether the controller manages self-encrypting drives is not
+        // known: it may be waiting for its password.
+        PageValuesRead const read;
+        controller.Clear(AC::ATTR_NAME_CONTROLLER_MANAGED_SED_SUPPORTED);
+        publishAlways(controller, AC::ATTR_NAME_CONTROLLER_MANAGED_SED_WAITING_ON_CONTROLLER_PASSWORD,
+                      Core::AttributeValue(AC::ATTR_VALUE_CONTROLLER_MANAGED_SED_WAITING_ON_CONTROLLER_PASSWORD_UNKNOWN));
+        return;
+    }
 
     // The page counts by its presence alone.
     FeaturePage const page(features, senseFeatureSupported, 17, 1);
@@ -87,9 +99,9 @@ void ReadArrayControllerInfo::publishManagedSEDInfo(Schema::ArrayController& con
     publishFlag(controller, AC::ATTR_NAME_CONTROLLER_MANAGED_SED_KMS_SUPPORTED, !bit(mode, KMS_BIT));
 
     if (bit(mode, PASSWORD_ENABLED_BIT)) {
-        Core::OperationReturn result;
         _SED_CONTROLLER_PASSWORD_STATUS password{};
-        if (readSubCommand<SenseManagedSEDControllerPasswordTrait, 1>(controller, result, password)) {
+        if (readRecordedSubCommand<SenseManagedSEDControllerPasswordTrait, 1>(controller, "SED_CONTROLLER_PASSWORD_STATUS",
+                                                                           password)) {
             publishFlag(controller, AC::ATTR_NAME_CONTROLLER_MANAGED_SED_CONTROLLER_PASSWORD_SET,
                         bit(password.bStatus, 0));
             publishFlag(controller, AC::ATTR_NAME_CONTROLLER_MANAGED_SED_CONTROLLER_PASSWORD_SUSPENDED,
@@ -101,9 +113,9 @@ void ReadArrayControllerInfo::publishManagedSEDInfo(Schema::ArrayController& con
         }
     }
     if (bit(mode, SED_ENABLED_BIT)) {
-        Core::OperationReturn result;
         _SED_MANAGEMENT_STATUS status{};
-        if (readSubCommand<SenseManagedSEDManagedmentStatusTrait, 2>(controller, result, status)) {
+        if (readRecordedSubCommand<SenseManagedSEDManagedmentStatusTrait, 2>(controller, "SED_MANAGEMENT_STATUS",
+                                                                          status)) {
             unsigned flag = 0;
             for (char const* name : MANAGEMENT_FLAGS) {
                 publishFlag(controller, name, bit(status.dwStatus, flag++));
@@ -113,8 +125,10 @@ void ReadArrayControllerInfo::publishManagedSEDInfo(Schema::ArrayController& con
             publishAlways(controller, AC::ATTR_NAME_CONTROLLER_MANAGED_SED_WAITING_ON_CONTROLLER_PASSWORD,
                           Core::AttributeValue(AC::ATTR_VALUE_CONTROLLER_MANAGED_SED_WAITING_ON_CONTROLLER_PASSWORD_UNKNOWN));
         }
+        // The identifier is read whatever the status read answered.
         _SED_MASTER_KEY_IDENTIFIER identifier{};
-        if (readSubCommand<SenseManagedSEDMasterKeyIdentifierTrait, 4>(controller, result, identifier)) {
+        if (readRecordedSubCommand<SenseManagedSEDMasterKeyIdentifierTrait, 4>(controller, "SED_MASTER_KEY_IDENTIFIER",
+                                                                            identifier)) {
             publishAlways(controller, AC::ATTR_NAME_CONTROLLER_MANAGED_SED_MASTER_KEY_IDENTIFIER,
                           Core::AttributeValue(boundedText(reinterpret_cast<char const*>(identifier.sMasterKey),
                                                            sizeof identifier.sMasterKey)));

@@ -67,7 +67,13 @@ void ReadArrayControllerInfo::publishControllerAndHBAModeInfo(Schema::ArrayContr
         senseFeatureSupported ? Schema::ArrayController::getSenseFeaturePage(features, 1, 1) : nullptr;
     bool const thresholdSupported = featurePageValue(features, page, 2, 2) != 0 &&
                                     bit(featurePageByte(features, page, 4), BYPASS_THRESHOLD_SUPPORTED_BIT);
-    publishFlag(controller, AC::ATTR_NAME_LARGE_WRITE_CACHE_BYPASS_THRESHOLD_SUPPORTED, thresholdSupported);
+    if (featurePagesUnread(features, senseFeatureSupported)) {
+        // Whether the threshold is supported, and so what it is, is not known.
+        controller.Clear(AC::ATTR_NAME_LARGE_WRITE_CACHE_BYPASS_THRESHOLD_SUPPORTED);
+        controller.Clear(AC::ATTR_NAME_LARGE_WRITE_CACHE_BYPASS_THRESHOLD_SIZE);
+    } else {
+        publishFlag(controller, AC::ATTR_NAME_LARGE_WRITE_CACHE_BYPASS_THRESHOLD_SUPPORTED, thresholdSupported);
+    }
     if (controller.hasAttributeAndIsTrue(AC::ATTR_NAME_LARGE_WRITE_CACHE_BYPASS_THRESHOLD_SUPPORTED)) {
         std::uint32_t const limit = parameters.dwBigBlockCacheLineBypassLimit;
         publish(controller, AC::ATTR_NAME_LARGE_WRITE_CACHE_BYPASS_THRESHOLD_SIZE,

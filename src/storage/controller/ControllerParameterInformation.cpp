@@ -116,6 +116,9 @@ struct WriteBufferingSupport {
     bool writeBuffering = false;
     bool configurable = false;
     bool predictiveSpare = false;
+    // False when the page that tells W and P went unread: both, and the
+    // settings they gate, are unknown.
+    bool known = true;
 };
 
 WriteBufferingSupport writeBufferingSupport(Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
@@ -125,7 +128,9 @@ WriteBufferingSupport writeBufferingSupport(Common::copy_ptr<_IDENTIFY_CONTROLLE
     WriteBufferingSupport support;
     bool const evenMoreValid = ReadArrayControllerInfo::isEvenMoreControllerFlagsValid(identify);
     std::uint32_t const evenMore = evenMoreValid ? structureOf(identify).dwEvenMoreControllerFlags : 0;
-    if (senseFeatureSupported) {
+    if (featurePagesUnread(features, senseFeatureSupported)) {
+        support.known = false;
+    } else if (senseFeatureSupported) {
         _SENSE_FEATURE_PAGE_HEADER const* page = Schema::ArrayController::getSenseFeaturePage(features, 2, 1);
         std::uint32_t const length = ReadArrayControllerInfo::featurePageValue(features, page, 2, 2);
         if (page != nullptr && length != 0) {
@@ -184,12 +189,19 @@ void publishRaidModePolicies(Schema::ArrayController& controller, _CONTROLLER_PA
         publishFlag(controller, AC::ATTR_NAME_SURFACE_ANALYSIS_INCONSISTENCY_EVENT_NOTIFICATION, bit(configuration, 4));
     }
     publishFlag(controller, AC::ATTR_NAME_FIRMWARE_REQUEST_COALESCING, !bit(configuration, 7));
-    publishFlag(controller, AC::ATTR_NAME_FIRMWARE_SUPPORTS_RAID1_WRITE_BUFFERING, support.writeBuffering);
     publishFlag(controller, AC::ATTR_NAME_FIRMWARE_SUPPORTS_CONFIGURING_RAID1_WRITE_BUFFERING, support.configurable);
+    if (support.known) {
+        publishFlag(controller, AC::ATTR_NAME_FIRMWARE_SUPPORTS_RAID1_WRITE_BUFFERING, support.writeBuffering);
+        publishFlag(controller, AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD_SUPPORTED, support.predictiveSpare);
+    } else {
+        for (char const* name : {AC::ATTR_NAME_FIRMWARE_SUPPORTS_RAID1_WRITE_BUFFERING, AC::ATTR_NAME_RAID1_WRITE_BUFFERING,
+                                 AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD_SUPPORTED, AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD}) {
+            controller.Clear(name);
+        }
+    }
     if (support.writeBuffering) {
         publishFlag(controller, AC::ATTR_NAME_RAID1_WRITE_BUFFERING, bit(configuration, 6));
     }
-    publishFlag(controller, AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD_SUPPORTED, support.predictiveSpare);
     publishEither(controller, AC::ATTR_NAME_FAIL_DRIVES_WITH_SMART_ERRORS, bit(drives, 6),
                   AC::ATTR_VALUE_FAIL_DRIVES_WITH_SMART_ERRORS_ENABLED,
                   AC::ATTR_VALUE_FAIL_DRIVES_WITH_SMART_ERRORS_DISABLED);
@@ -246,7 +258,14 @@ void ReadArrayControllerInfo::publishParameterInfo(Core::Device& device,
     bool const transformer = isATransformer(controller);
 
     if (controller.hasAttributeAndIsTrue(AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED)) {
-        publishPortModes(controller, structureOf(subsystem));
+        if (subsystem.get() != nullptr) {
+            publishPortModes(controller, structureOf(subsystem));
+        } else {
+            // The subsystem information went unread: the ports' modes, and
+            // the controller's mode they decide, are not known.
+            controller.Clear(AC::ATTR_NAME_ALL_PORTS_MATCH);
+            controller.Clear(AC::ATTR_NAME_CONTROLLER_MODE);
+        }
     }
     if (controller.hasAttributeAndIsTrue(AC::ATTR_NAME_PERSISTENT_EVENT_LOG_POLICY_CHANGE_SUPPORTED)) {
         publishEither(controller, AC::ATTR_NAME_PERSISTENT_LOGGING_POLICY, bit(parameters.dwMoreNVRAMFlags, 16),

@@ -96,12 +96,29 @@ namespace Operations::ControllerInfo {
 void publishDriveWriteCachePolicy(Schema::ArrayController& controller, _IDENTIFY_CONTROLLER const& identify,
                                   unsigned short logicalDriveCount, _CONTROLLER_PARAMETERS const& parameters)
 {
+    if (!controller.hasAttribute(AC::ATTR_NAME_DRIVE_WRITE_CACHE_POLICY_SUPPORT)) {
+        // Which of the two the controller has went unread with its feature
+        // pages.
+        controller.Clear(AC::ATTR_NAME_DRIVE_WRITE_CACHE);
+        return;
+    }
     if (!controller.hasAttributeAndIsTrue(AC::ATTR_NAME_DRIVE_WRITE_CACHE_POLICY_SUPPORT)) {
         if (!bit(identify.dwYetMoreControllerFlags, SINGLE_POLICY_ONLY_BIT)) {
             bool const enabled = logicalDriveCount > 0 && bit(parameters.bDriveConfigurationFlags, 0);
             Operations::ControllerInfo::publish(controller, AC::ATTR_NAME_DRIVE_WRITE_CACHE,
                     Core::AttributeValue(enabled ? AC::ATTR_VALUE_DRIVE_WRITE_CACHE_ENABLED
                                                  : AC::ATTR_VALUE_DRIVE_WRITE_CACHE_DISABLED));
+        }
+        return;
+    }
+    if (!controller.hasAttribute(AC::ATTR_NAME_CONTROLLER_PORT_SUPPORTS_RAID)) {
+        // The subsystem information, which tells the modes the ports
+        // support, went unread: which drives the policies cover is not known.
+        for (char const* name :
+             {AC::ATTR_NAME_DWC_POLICY_SUPPORTS_CONFIGURED, AC::ATTR_NAME_DWC_POLICY_SUPPORTS_UNCONFIGURED,
+              AC::ATTR_NAME_DWC_POLICY_SUPPORTS_HBA, AC::ATTR_NAME_DWC_POLICY_SUPPORTS_SAS,
+              AC::ATTR_NAME_DWC_POLICY_SUPPORTS_SATA, AC::ATTR_NAME_DWC_POLICY_SUPPORTS_NVME}) {
+            controller.Clear(name);
         }
         return;
     }

@@ -13,7 +13,12 @@ namespace Operations::ControllerInfo {
 // only with NVMe configuration support). Otherwise, unless bit 14 of
 // dwYetMoreControllerFlags is set, the single ATTR_NAME_DRIVE_WRITE_CACHE:
 // enabled when there are logical drives and bit 0 of
-// bDriveConfigurationFlags is set. Nothing is removed.
+// bDriveConfigurationFlags is set. Without ATTR_NAME_DRIVE_WRITE_CACHE_POLICY_SUPPORT
+// (its feature page went unread) neither is known: ATTR_NAME_DRIVE_WRITE_CACHE
+// is removed. Nothing else is removed, but which usages the
+// policies cover when the ports' modes went unread (no
+// ATTR_NAME_CONTROLLER_PORT_SUPPORTS_RAID): unknown, so removed, and no
+// policy is published.
 void publishDriveWriteCachePolicy(Schema::ArrayController& controller, _IDENTIFY_CONTROLLER const& identify,
                                   unsigned short logicalDriveCount, _CONTROLLER_PARAMETERS const& parameters);
 

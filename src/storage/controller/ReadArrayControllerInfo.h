@@ -45,10 +45,18 @@ public:
     // identify read, or one of the subsystem, cache-status, parameters,
     // surface-status and MNP-status reads failed (the controller is then
     // marked ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_COMMUNICATION_ERROR);
-    // every other command's failure only skips what needed its data.
+    // each of those is sent whatever the others answered, and a failed cache
+    // status leaves ATTR_NAME_CACHE_STATUS ATTR_VALUE_CACHE_STATUS_UNKNOWN.
+    // Every other command's failure only skips what needed its data. Feature
+    // pages that went unread leave what they tell unknown (absent). Each
+    // failure of the status reads and the feature pages is one of the
+    // controller's finding failures; the visit publishes them all last as
+    // failure record attributes (FailureRecords.h).
     // Bottom-up pass: firmware version, drive-type counts and reboot status
     // only; fails only when the identify read failed.
     Core::OperationReturn visit(Schema::ArrayController& controller) override;
+    // The visit but for the failure records it publishes last.
+    Core::OperationReturn readController(Schema::ArrayController& controller);
 
     // The RAID levels and strip sizes of a controller in RAID mode; an empty
     // capability for any other device. Never null.
@@ -143,7 +151,9 @@ public:
     // only) and PCIe relaxed ordering, each behind its support attribute.
     // Removes the inconsistency-notification, RAID1 write-buffering and
     // request-coalescing attributes first. Port lists: at most 8 entries
-    // each, whatever count is reported. The text argument is not read.
+    // each, whatever count is reported; a null subsystem buffer (its read
+    // failed) leaves the port modes and the mode they decide unknown
+    // (removed). The text argument is not read.
     void publishParameterInfo(Core::Device& controller, Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identify,
                               Common::copy_ptr<_CONTROLLER_PARAMETERS> const& parameters,
                               Common::copy_ptr<_SUBSYSTEM_PARAMETERS> const& subsystem, std::string const& unused,
@@ -190,8 +200,12 @@ public:
     // and data-drive associations; every count is removed first and
     // published again (the encryption drive count only with encryption
     // enabled; the cache-array error only for two or more cache arrays; the
-    // count of drives whose role is unknown only when there are some);
-    // then the SSD caching battery warning. Sends no command.
+    // count of drives whose role is unknown only when there are some; the
+    // cached logical drives' count only when every counted logical drive's
+    // accelerator is known; none of the array and logical drive counts, nor
+    // the encryption drive count, while a logical drive's configuration went
+    // unread, LogicalDriveScan::configurationUnread); then the SSD caching
+    // battery warning. Sends no command.
     void publishDriveTypeCounts(Schema::ArrayController& controller);
     // The cache module from a good cache status read: board, disabled flag
     // and code, cache status and state (may mark the controller not OK),

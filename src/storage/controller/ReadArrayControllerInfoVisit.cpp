@@ -20,6 +20,8 @@
 #include "storage/vocabulary/controller/ControllerIdentityVocabulary.h"
 #include "storage/vocabulary/controller/ControllerModelVocabulary.h"
 #include "storage/discovery/LogicalDriveScan.h"
+#include "storage/devices/FailureRecords.h"
+#include "storage/devices/RecordFindingFailure.h"
 
 namespace Operations {
 
@@ -143,6 +145,26 @@ bool configurationLayoutsKnown(Schema::ArrayController& controller, unsigned sho
     return known;
 }
 
+// One of the controller's status reads, on a result of its own: true when
+// it answered. A failure is recorded on the controller (the diagnostic dump
+// sends the same read and shows its record there) and, the first one's
+// details, in `result`; an answer forgets an earlier failure.
+template <class Command>
+bool readStatus(Command& command, Schema::ArrayController& controller, char const* structure,
+                Core::OperationReturn& result)
+{
+    Core::OperationReturn read;
+    if (DeviceCommandReturn::executeCommand(command, controller, read)) {
+        Storage::forgetFindingFailure(controller, structure, "");
+        return true;
+    }
+    Storage::recordFindingFailure(controller, structure, "", Storage::FailureOfCommand(command), true);
+    if (result) {
+        result = read;
+    }
+    return false;
+}
+
 // Everything the visit does for a controller of a known family, up to the
 // out-of-band information. Failures of the commands that count go into
 // `result`.
@@ -198,11 +220,14 @@ void readKnownController(ReadArrayControllerInfo& operation, Schema::ArrayContro
                       number(MIN_CACHEABLE_DATA_VOLUME_KB));
     }
 
+    // Each status read is sent whatever an earlier one answered: a failed
+    // read costs what it alone would have told (its failure goes into
+    // `result`, the first one's details kept, and into the controller's
+    // records), not the reads after it.
     Common::copy_ptr<_SUBSYSTEM_PARAMETERS> subsystem;
-    if (result) {
+    {
         SenseControllerCommand<SenseSubsystemInformationTrait> command;
-        DeviceCommandReturn::executeCommand(command, controller, result);
-        if (result) {
+        if (readStatus(command, controller, "SUBSYSTEM_PARAMETERS", result)) {
             subsystem = command.buffer();
             operation.publishSubsystemSystemInfo(controller, subsystem);
             if (ReadArrayControllerInfo::isExtraControllerFlagsValid(identify)) {
@@ -212,22 +237,32 @@ void readKnownController(ReadArrayControllerInfo& operation, Schema::ArrayContro
             }
         }
     }
-    if (result) {
+    {
         SenseControllerCommand<SenseControllerCacheConfigStatusTrait> command;
-        DeviceCommandReturn::executeCommand(command, controller, result);
-        if (result) {
-            publishFlag(controller, AC::ATTR_NAME_CACHE_OPERATIONS_SUPPORTED,
-                        ReadArrayControllerInfo::areCacheOperationsSupported(identify, command.buffer(), features,
-                                                                             senseFeatureSupported));
+        if (readStatus(command, controller, "CACHE_CONFIG_STATUS", result)) {
+            if (featurePagesUnread(features, senseFeatureSupported)) {
+                // The feature pages went unread: whether cache operations are
+                // supported is not known (the cache is decoded as usable).
+                controller.Clear(AC::ATTR_NAME_CACHE_OPERATIONS_SUPPORTED);
+            } else {
+                publishFlag(controller, AC::ATTR_NAME_CACHE_OPERATIONS_SUPPORTED,
+                            ReadArrayControllerInfo::areCacheOperationsSupported(identify, command.buffer(), features,
+                                                                                 senseFeatureSupported));
+            }
             operation.publishAcceleratorInfo(controller, command.buffer(), identify, subsystem, features,
                                              senseFeatureSupported);
             operation.publishGreenBackupInfo(controller, command.buffer());
+        } else {
+            // Unread: the cache may be in any state, a permanently disabled
+            // one among them.
+            controller.Clear(AC::ATTR_NAME_CACHE_STATE);
+            publishAlways(controller, AC::ATTR_NAME_CACHE_STATUS,
+                          Core::AttributeValue(AC::ATTR_VALUE_CACHE_STATUS_UNKNOWN));
         }
     }
-    if (result) {
+    {
         SenseControllerCommand<SenseControllerParametersTrait> command;
-        DeviceCommandReturn::executeCommand(command, controller, result);
-        if (result) {
+        if (readStatus(command, controller, "CONTROLLER_PARAMETERS", result)) {
             operation.publishParameterInfo(controller, identify, command.buffer(), subsystem, std::string(), features,
                                            senseFeatureSupported);
         }
@@ -235,17 +270,15 @@ void readKnownController(ReadArrayControllerInfo& operation, Schema::ArrayContro
     if (!velaArrayMode) {
         return;
     }
-    if (result) {
+    {
         SenseControllerCommand<SenseSurfaceStatusTrait> command;
-        DeviceCommandReturn::executeCommand(command, controller, result);
-        if (result) {
+        if (readStatus(command, controller, "SURFACE_STATUS", result)) {
             operation.publishSurfaceStatusInfo(controller, identify, command.buffer());
         }
     }
-    if (result && family != AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_XRB_BELSKO) {
+    if (family != AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_XRB_BELSKO) {
         SenseControllerCommand<SenseMNPStatusTrait> command;
-        DeviceCommandReturn::executeCommand(command, controller, result);
-        if (result) {
+        if (readStatus(command, controller, "MNP_STATUS", result)) {
             operation.publishMNPStatusInfo(controller, identify, command.buffer());
         }
     }
@@ -254,6 +287,15 @@ void readKnownController(ReadArrayControllerInfo& operation, Schema::ArrayContro
 } // namespace
 
 Core::OperationReturn ReadArrayControllerInfo::visit(Schema::ArrayController& controller)
+{
+    Core::OperationReturn result = readController(controller);
+    // The operation dump shows the controller's failure records as the
+    // diagnostic dump does.
+    Storage::PublishFailureRecords(controller, controller.findingFailures());
+    return result;
+}
+
+Core::OperationReturn ReadArrayControllerInfo::readController(Schema::ArrayController& controller)
 {
     Core::OperationReturn result;
     SenseControllerCommand<IdentifyControllerTrait> identifyCommand;
@@ -291,12 +333,11 @@ Core::OperationReturn ReadArrayControllerInfo::visit(Schema::ArrayController& co
     bool const senseFeatureSupported = isSenseFeatureSupported(identify);
     Common::copy_ptr<_SENSE_FEATURE> features;
     if (senseFeatureSupported) {
+        // Unread, the pages hold no byte: what they tell is not known
+        // (featurePagesUnread), never what an empty page would say.
         GetSenseFeaturePages pages;
         Core::OperationReturn read;
-        DeviceCommandReturn::executeCommand(pages, controller, read);
-        if (read) {
-            features = pages.buffer();
-        }
+        features = readStatus(pages, controller, "SENSE_FEATURE", read) ? pages.buffer() : unreadPages();
     }
     if (bottomUp) {
         if (velaArrayMode) {

@@ -24,16 +24,17 @@ FindingFailures& FindingFailures::operator=(FindingFailures const& other)
     return *this;
 }
 
-void FindingFailures::add(std::string structure, std::string unit, Failure const& failure)
+void FindingFailures::add(std::string structure, std::string unit, Failure const& failure, bool dumpReadsItself)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     for (Entry& entry : m_entries) {
         if (entry.structure == structure && entry.unit == unit) {
             entry.failure = failure;
+            entry.dumpReadsItself = dumpReadsItself;
             return;
         }
     }
-    m_entries.push_back(Entry{std::move(structure), std::move(unit), failure});
+    m_entries.push_back(Entry{std::move(structure), std::move(unit), failure, dumpReadsItself});
 }
 
 void FindingFailures::forget(std::string const& structure, std::string const& unit)

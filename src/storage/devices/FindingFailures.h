@@ -42,17 +42,21 @@ public:
     // `structure`: the section the command would have filled, named as the
     // dump names it; `unit`: the unit it was about, named as the report
     // names units ("Bay 5", "Logical Drive 2"), empty for the device itself.
+    // `dumpReadsItself`: the diagnostic dump sends the same command and
+    // records its failure in that structure's place, so its record of the
+    // entry is that one (the operation dump shows every entry).
     struct Entry {
         std::string structure{};
         std::string unit{};
         Failure failure{};
+        bool dumpReadsItself = false;
     };
 
     FindingFailures() = default;
     FindingFailures(FindingFailures const& other);
     FindingFailures& operator=(FindingFailures const& other);
 
-    void add(std::string structure, std::string unit, Failure const& failure);
+    void add(std::string structure, std::string unit, Failure const& failure, bool dumpReadsItself = false);
     // Removes the entry of that structure and unit (its command answered
     // when sent again), or every entry of the structure.
     void forget(std::string const& structure, std::string const& unit);

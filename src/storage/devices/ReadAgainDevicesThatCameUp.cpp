@@ -9,6 +9,9 @@
 #include "storage/devices/controllers/ArrayController.h"
 #include "storage/devices/drives/PhysicalDrive.h"
 #include "storage/devices/logical/LogicalDrive.h"
+#include "core/tree/DeviceAssociation.h"
+#include "storage/vocabulary/ArrayVocabulary.h"
+#include "storage/vocabulary/AssociationVocabulary.h"
 #include "storage/vocabulary/LogicalDriveVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveVocabulary.h"
 #include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
@@ -17,6 +20,7 @@ namespace {
 
 using DevicePtr = Common::shared_ptr<Core::Device>;
 using Kind = DeviceReadiness::Unit::Kind;
+namespace PD = Interface::StorageMod::PhysicalDrive;
 
 // The read that shows the device as it is.
 char const* readOf(Kind kind)
@@ -60,12 +64,36 @@ void ask(Core::Device& device, Kind kind)
     }
 }
 
-void readAgain(Core::Device& device, DeviceReadiness::Unit const& unit)
+void perform(Core::Device& device, char const* read)
 {
-    char const* const read = readOf(unit.kind);
     if (read != nullptr && device.hasOperation(read)) {
         device.perform(device.getOperation(read));
     }
+}
+
+// Answers the devices read again besides it: a drive's arrays.
+std::vector<DevicePtr> readAgain(Core::Device& device, DeviceReadiness::Unit const& unit)
+{
+    perform(device, readOf(unit.kind));
+    std::vector<DevicePtr> found;
+    if (unit.kind != Kind::PhysicalDrive || !device.hasAssociation(PD::ASSOCIATION_DATA_DRIVE)) {
+        return found;
+    }
+    // What the arrays it is a data drive of have in common went unknown
+    // with its identify: each is read again too.
+    Common::shared_ptr<Core::DeviceAssociation> const arrays = device.getAssociation(PD::ASSOCIATION_DATA_DRIVE);
+    if (!arrays) {
+        return found;
+    }
+    for (auto it = arrays->beginDevice(); it != arrays->endDevice(); ++it) {
+        found.push_back(*it);
+    }
+    for (DevicePtr const& array : found) {
+        if (array) {
+            perform(*array, Interface::StorageMod::Array::OPERATION_READ_ARRAY_INFO);
+        }
+    }
+    return found;
 }
 
 // Calls visit(device, unit) for every device of the subtree that has a
@@ -115,8 +143,9 @@ std::vector<DevicePtr> ReadAgainDevicesThatCameUpLate(DevicePtr const& top)
     }
     forEachUnit(top, [&readAgainNow](Core::Device& device, DeviceReadiness::Unit const& unit) {
         if (DeviceReadiness::CameUpSinceRead(unit)) {
-            readAgain(device, unit);
+            std::vector<DevicePtr> const alsoRead = readAgain(device, unit);
             readAgainNow.push_back(device.getDevicePtr());
+            readAgainNow.insert(readAgainNow.end(), alsoRead.begin(), alsoRead.end());
         }
     });
     return readAgainNow;

@@ -18,7 +18,8 @@
 // answer; a logical drive or a controller its identify, sent past the
 // cache, since the command that found it not ready may be another. A
 // device that has brought good data since, then or earlier, is read again
-// through the cache. A device still not ready, or not ready again in that
+// through the cache (a drive with the arrays it is a data drive of, whose
+// common size and interface its identify decides). A device still not ready, or not ready again in that
 // read, is left as it was read, and marked so. Devices never found not
 // ready are not touched, and nothing is sent for them.
 void ReadAgainDevicesThatCameUp(Common::shared_ptr<Core::Device> const& top);
@@ -28,5 +29,6 @@ void ReadAgainDevicesThatCameUp(Common::shared_ptr<Core::Device> const& top);
 // sections written so far, is read again now, before the subtree's next
 // section names it; once: what that read finds stands. Nothing is asked
 // besides; a call with no such device anywhere costs one atomic read.
-// Answers the devices read again, the top first.
+// Answers the devices read again, the top first (a drive's arrays after
+// it).
 std::vector<Common::shared_ptr<Core::Device>> ReadAgainDevicesThatCameUpLate(Common::shared_ptr<Core::Device> const& top);

@@ -55,11 +55,11 @@ Schema::ArrayController* owningController(Core::Device& device, Common::shared_p
 }  // namespace
 
 void recordFindingFailure(Core::Device& device, std::string structure, std::string unit,
-                          FindingFailures::Failure const& failure)
+                          FindingFailures::Failure const& failure, bool dumpReadsItself)
 {
     Common::shared_ptr<Core::Device> above;
     if (Schema::ArrayController* const controller = owningController(device, above)) {
-        controller->findingFailures().add(std::move(structure), std::move(unit), failure);
+        controller->findingFailures().add(std::move(structure), std::move(unit), failure, dumpReadsItself);
     }
 }
 

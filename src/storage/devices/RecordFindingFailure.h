@@ -29,8 +29,10 @@ FindingFailures::Failure failureOf(Interface::SysMod::Discovery::DiscoveryFailur
 
 // Adds the failure to the finding failures of the array controller at or
 // above `device` (the device itself first); nothing when there is none.
+// `dumpReadsItself`: the diagnostic dump sends the same command and records
+// its failure itself (FindingFailures::Entry).
 void recordFindingFailure(Core::Device& device, std::string structure, std::string unit,
-                          FindingFailures::Failure const& failure);
+                          FindingFailures::Failure const& failure, bool dumpReadsItself = false);
 
 // Removes the entry of that structure and unit from the finding failures of
 // the array controller at or above `device`: the command answered when it

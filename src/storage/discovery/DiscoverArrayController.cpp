@@ -17,6 +17,7 @@
 #include "storage/devices/controllers/ArrayController.h"
 #include "storage/devices/controllers/FailedArrayController.h"
 #include "storage/devices/Crc32.h"
+#include "storage/devices/FailureOfCommand.h"
 #include "storage/controller/ReadArrayControllerInfo.h"
 #include "storage/models/WriteAllowedControllerDiscovery.h"
 #include "storage/vocabulary/ModRootVocabulary.h"
@@ -36,6 +37,8 @@ constexpr std::uint16_t DEFAULT_MAX_PHYSICAL_UNITS = 128;
 constexpr std::uint32_t SHORT_IDENTIFY_LENGTH = 453;
 constexpr std::uint32_t SENSE_FEATURE_PAGES_SUPPORTED = 1u << 31;
 constexpr std::size_t UNIQUE_ID_BLOCK = 256;
+// The section a controller's identify fills, which its record stands for.
+char const IDENTIFY_STRUCTURE[] = "IDENTIFY_CONTROLLER";
 
 DeviceReadiness::Unit readinessUnitOf(std::string const& handle)
 {
@@ -120,6 +123,7 @@ Core::Device* DiscoverArrayController::discoverAdapter(Schema::ModRoot& root, st
             // shows it, until AskIdentifyAgain finds it answering.
             adapter.statusText = "FAILED_COMMUNICATION";
             adapter.comingUp = earlierAnswer;
+            adapter.failures = earlier->readFailures();
         } else {
             device = probe(adapter, handle);
         }
@@ -138,6 +142,7 @@ Core::Device* DiscoverArrayController::probe(Adapter& adapter, std::string const
     if (!identify(sender)) {
         adapter.statusText = "FAILED_COMMUNICATION";
         adapter.comingUp = identify.comingUpSense();
+        adapter.failures.add(IDENTIFY_STRUCTURE, std::string(), Storage::FailureOfCommand(identify));
         return nullptr;
     }
     Common::copy_ptr<_IDENTIFY_CONTROLLER> const& identifyData = identify.buffer();

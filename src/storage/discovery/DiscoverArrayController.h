@@ -8,6 +8,7 @@
 #include "core/operations/VisitorModRoot.h"
 #include "core/tree/Device.h"
 #include "storage/controller/ControllerLocation.h"
+#include "storage/devices/FindingFailures.h"
 #include "storage/discovery/DiscoverOperation.h"
 #include "sysmod/discovery/DeviceInfo.h"
 
@@ -57,6 +58,7 @@ public:
         std::string controllerName;
         std::string handle;                    // the device-info string
         std::optional<SenseFields> comingUp;   // identify's last answer, when it said "coming up"
+        Storage::FindingFailures failures;     // the identify that failed, as its record shows it
     };
 
     DiscoverArrayController() = default;

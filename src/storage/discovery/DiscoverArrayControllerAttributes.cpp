@@ -5,6 +5,7 @@
 
 #include "common/text/Conversion.h"
 #include "core/MIRTModVocabulary.h"
+#include "storage/devices/FailureRecords.h"
 #include "storage/devices/controllers/FailedArrayController.h"
 #include "storage/controller/ReadArrayControllerInfo.h"
 #include "storage/models/WriteAllowedControllerDiscovery.h"
@@ -102,6 +103,8 @@ Core::Device* DiscoverArrayController::newFailedArrayController(Adapter const& a
     if (adapter.comingUp) {
         controller->IdentifyComingUp(adapter.handle, *adapter.comingUp);
     }
+    controller->readFailures() = adapter.failures;
+    Storage::PublishFailureRecords(*controller, controller->readFailures());
     return controller;
 }
 

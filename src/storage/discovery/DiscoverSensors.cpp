@@ -74,6 +74,9 @@ void DiscoverSensors::PublishLegacyValues(Common::shared_ptr<Core::Device> contr
     if (!controller || record == nullptr) {
         return;
     }
+    if (!record->holds(LOCATION, 1) || !record->holds(LEGACY_WORD, 2) || !record->holds(CURRENT_VALUE, 4)) {
+        return;  // what the record would say did not come
+    }
     char const* const name = legacyAttributeFor(record->bytes[LOCATION]);
     if (name != nullptr && field(*record, LEGACY_WORD, 2) != 0) {
         publishNonEmpty(*controller, name, Core::AttributeValue(field(*record, CURRENT_VALUE, 4)));
@@ -83,7 +86,7 @@ void DiscoverSensors::PublishLegacyValues(Common::shared_ptr<Core::Device> contr
 Core::OperationReturn DiscoverSensors::discover(Core::Device& device, BMICDevice&, ConcreteSCSIDevice& scsi)
 {
     Common::shared_ptr<Core::Device> const self = device.getDevicePtr();
-    if (!device.hasAttributeAndIsTrue(AC::ATTR_NAME_BMIC_SENSOR_SUPPORTED)) {
+    if (!Schema::ArrayController::FeatureSupportedOrUnread(self, AC::ATTR_NAME_BMIC_SENSOR_SUPPORTED)) {
         return Core::OperationReturn();
     }
     SensorData const sensors(self);
@@ -92,7 +95,7 @@ Core::OperationReturn DiscoverSensors::discover(Core::Device& device, BMICDevice
     if (result) {
         Storage::forgetFindingFailure(device, "SENSOR_INFO", "");
     } else {
-        Storage::recordFindingFailure(device, "SENSOR_INFO", "", Storage::failureOf(result));
+        Storage::recordFindingFailure(device, "SENSOR_INFO", "", sensors.readFailure());
     }
     for (unsigned index = 0; index < sensors.GetCount(); ++index) {
         SensorData::SensorInfo const* record = sensors.GetInfo(index);
@@ -101,11 +104,19 @@ Core::OperationReturn DiscoverSensors::discover(Core::Device& device, BMICDevice
         }
         auto* sensor = new Schema::Sensor(scsi.handle(), static_cast<unsigned short>(index));
         publishNonEmpty(*sensor, SN::ATTR_NAME_SENSOR_ID, Core::AttributeValue(index));
+        // Of a record cut short, what did not come is unknown: its location
+        // "Unknown", its readings not shown.
         publishNonEmpty(*sensor, SN::ATTR_NAME_SENSOR_LOCATION,
-                        Core::AttributeValue(DecodeLocation(record->bytes[LOCATION])));
-        publishNonEmpty(*sensor, SN::ATTR_NAME_SENSOR_CURRENT_VALUE, Core::AttributeValue(field(*record, CURRENT_VALUE, 4)));
-        publishNonEmpty(*sensor, SN::ATTR_NAME_SENSOR_MAX_VALUE_SINCE_POWER_ON,
-                        Core::AttributeValue(field(*record, MAX_VALUE, 4)));
+                        Core::AttributeValue(record->holds(LOCATION, 1) ? DecodeLocation(record->bytes[LOCATION])
+                                                                       : std::string(SN::ATTR_VALUE_SENSOR_LOCATION_UNKNOWN)));
+        if (record->holds(CURRENT_VALUE, 4)) {
+            publishNonEmpty(*sensor, SN::ATTR_NAME_SENSOR_CURRENT_VALUE,
+                            Core::AttributeValue(field(*record, CURRENT_VALUE, 4)));
+        }
+        if (record->holds(MAX_VALUE, 4)) {
+            publishNonEmpty(*sensor, SN::ATTR_NAME_SENSOR_MAX_VALUE_SINCE_POWER_ON,
+                            Core::AttributeValue(field(*record, MAX_VALUE, 4)));
+        }
         PublishLegacyValues(self, sensor, record);
         handOverChild(device, sensor);
     }

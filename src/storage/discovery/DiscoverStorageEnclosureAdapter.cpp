@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "command/scsi/ScsiInquiry.h"
 #include "command/scsi/ScsiPageStructures.h"
+#include "command/sending/ReadOutcome.h"
 #include "common/text/Conversion.h"
 #include "common/streams/DebugLogger.h"
 #include "common/text/Strings.h"
@@ -49,8 +51,10 @@ void noteSEPRead(Schema::HostBusAdapter& adapter, char const* structure, std::st
 }
 
 // The SEP's unit serial number: the page's text, no further than the page
-// length and the buffer allow, trimmed; empty when the page is not read.
-std::string sepUnitSerialNumber(Schema::HostBusAdapter& adapter, Schema::SEP& sep, std::string const& unit)
+// length and the buffer allow, trimmed; empty when the SEP has no such page
+// (it refuses it), nothing when the read failed otherwise (unknown).
+std::optional<std::string> sepUnitSerialNumber(Schema::HostBusAdapter& adapter, Schema::SEP& sep,
+                                               std::string const& unit)
 {
     _VPD_PAGE_80 page{};
     VPDPage80 read(page);
@@ -60,8 +64,13 @@ std::string sepUnitSerialNumber(Schema::HostBusAdapter& adapter, Schema::SEP& se
     read.SetTimeout(SERIAL_PAGE_TIMEOUT_SECONDS);
     bool const answered = read(static_cast<SCSIDevice&>(sep));
     noteSEPRead(adapter, "VPD_PAGE_80", unit, answered, read);
-    if (!answered) {
+    switch (OutcomeOf(answered, read)) {
+    case ReadOutcome::ANSWERED:
+        break;
+    case ReadOutcome::REFUSED:
         return std::string();
+    case ReadOutcome::FAILED:
+        return std::nullopt;
     }
     std::size_t const length = std::min<std::size_t>(page.bPageLength, sizeof page.sSerialNumber);
     return Common::Trim(std::string(page.sSerialNumber, length));
@@ -92,10 +101,15 @@ Common::shared_ptr<Schema::StorageEnclosure> probeSEP(Schema::HostBusAdapter& ad
     publishNonEmpty(sep, SEPNames::ATTR_NAME_FIRMWARE_REVISION, firmware);
     publishNonEmpty(sep, SEPNames::ATTR_NAME_PRODUCT_ID, product);
 
-    std::string const serialNumber = sepUnitSerialNumber(adapter, sep, unit);
-    Common::DebugLogger::Log(LOG_DISCOVERY, "CSMI Enclosure Found. Index: %lu, SN: %s", depth, serialNumber.c_str());
+    std::optional<std::string> const serialNumber = sepUnitSerialNumber(adapter, sep, unit);
+    Common::DebugLogger::Log(LOG_DISCOVERY, "CSMI Enclosure Found. Index: %lu, SN: %s", depth,
+                             serialNumber.value_or("").c_str());
     Common::shared_ptr<Schema::StorageEnclosure> const enclosure(
-        new Schema::StorageEnclosure(static_cast<unsigned char>(depth), serialNumber, sasAddress));
+        new Schema::StorageEnclosure(static_cast<unsigned char>(depth), serialNumber.value_or(""), sasAddress));
+    if (!serialNumber) {
+        // Unread, not empty: its failure is the adapter's record.
+        enclosure->Clear(SE::ATTR_NAME_SERIAL_NUMBER);
+    }
     enclosure->m_sepDevice = sepDevice;
     publishNonEmpty(*enclosure, SEPNames::ATTR_NAME_FIRMWARE_REVISION, firmware);
     publishNonEmpty(*enclosure, SEPNames::ATTR_NAME_PRODUCT_ID, product);

@@ -13,6 +13,7 @@
 #include "core/operations/OperationReturn.h"
 #include "core/tree/Device.h"
 #include "storage/devices/RecordFindingFailure.h"
+#include "storage/discovery/ConfigurationUnread.h"
 #include "storage/discovery/PlausibleConfiguration.h"
 
 // The walk over a controller's configured logical drives that array and
@@ -133,7 +134,7 @@ std::uint32_t forEachConfiguredLogicalDrive(BMICDevice& bmic, std::uint32_t conf
         if (bmic.answerForgotten(configuration)) {
             continue;
         }
-        bool const plausible = readConfigurationOf(bmic, configuration, drive, "LOGICAL_DRIVE_CONFIG", failure);
+        bool const plausible = readConfigurationOf(bmic, configuration, drive, CONFIGURATION_STRUCTURE, failure);
         if (plausible && configuration.buffer().get()->wAssignedDrives == 0) {
             bmic.forgetAnswer(configuration);
             continue;

@@ -6,6 +6,7 @@
 #include "command/controller/SenseSensorInfoTemps.h"
 #include "command/sending/DeviceCommandReturn.h"
 #include "command/structures/DriveMap.h"
+#include "storage/devices/FailureOfCommand.h"
 #include "storage/devices/controllers/ArrayController.h"
 
 namespace {
@@ -34,10 +35,15 @@ SensorData::SensorInfo const* SensorData::GetInfo(unsigned index) const
 void SensorData::ReadData(Schema::ArrayController& controller)
 {
     SenseSensorInfoTemps command;
-    DeviceCommandReturn::executeCommand(command, controller, m_read);
+    if (!DeviceCommandReturn::executeCommand(command, controller, m_read)) {
+        m_failure = Storage::FailureOfCommand(command);
+    }
 
     auto const* reply = reinterpret_cast<std::uint8_t const*>(command.buffer().get());
-    std::uint64_t const size = command.buffer().byteSize();
+    std::uint64_t size = command.buffer().byteSize();
+    if (command.isShortAnswer()) {
+        size = std::min<std::uint64_t>(size, command.dwBytesReceived());
+    }
     std::uint64_t count = 0;
     if (reply == nullptr || !ReadStructureNumber(reply, size, 0, 4, count)) {
         return;
@@ -45,13 +51,16 @@ void SensorData::ReadData(Schema::ArrayController& controller)
     if (count > MAX_SENSORS) {
         count = 0;
     }
+    std::uint64_t const whole = command.buffer().byteSize();
     for (std::uint64_t index = 0; index < count; ++index) {
         std::uint64_t const offset = RECORDS_OFFSET + RECORD_SIZE * index;
-        if (offset + RECORD_SIZE > size) {
-            break;
+        if (offset + RECORD_SIZE > whole) {
+            break;  // beyond what any answer holds
         }
         SensorInfo record;
-        std::memcpy(record.bytes.data(), reply + offset, RECORD_SIZE);
+        record.received = static_cast<std::size_t>(
+            std::min<std::uint64_t>(RECORD_SIZE, size > offset ? size - offset : 0));
+        std::memcpy(record.bytes.data(), reply + offset, record.received);
         m_records.push_back(record);
     }
 }

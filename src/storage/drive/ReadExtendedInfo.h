@@ -48,16 +48,22 @@ public:
     Common::shared_ptr<Core::Filter> pFilterImpl() const override;
 
     // The general purpose log directory, then the vendor wear log (B6h) or
-    // else the device statistics (04h). A failed directory read publishes
-    // nothing; SUPPORTED is TRUE only when a wear value was read.
+    // else the device statistics (04h). A directory the drive refuses
+    // publishes nothing; SUPPORTED is TRUE only when a wear value was read,
+    // FALSE when the drive's answers hold none, UNKNOWN when the reads that
+    // would tell failed (the directory, the vendor log, both statistics); a
+    // statistic that failed beside one read leaves the utilisation warning
+    // UNKNOWN and no estimate.
     void PublishLogInfoSATA(Core::Device& drive, ATADevice& ata);
     // The supported pages (00h), then the vendor wear page (36h) or else the
     // solid state media (11h) and background scan (15h) pages, then the
-    // informational exceptions (2Fh). A failed 00h publishes nothing.
+    // informational exceptions (2Fh). A 00h the drive refuses publishes
+    // nothing; SUPPORTED is UNKNOWN when 00h or a listed 36h failed.
     void PublishLogInfoSAS(Core::Device& drive, SCSIDevice& scsi);
     // The SMART / health log (02h); when it fails, the SCSI supported pages
     // and the informational exceptions page's temperature, the fallback
-    // noted on the drive's storage system.
+    // noted on the drive's storage system. SUPPORTED is FALSE when the
+    // drive refuses the log as one it has not, UNKNOWN when it failed.
     void PublishLogInfoNVME(Core::Device& drive, NVMEDevice& nvme, SCSIDevice& scsi);
     // The wear-out estimate when hours and used are above zero; the 56-day
     // and utilisation warnings always (FALSE and NONE without an estimate).

@@ -76,14 +76,21 @@ void ReadExtendedInfo::PublishLogInfoNVME(Core::Device& drive, NVMEDevice& nvme,
 {
     NVMEGetLogPage<HealthLog, 2u> read;
     bool const answered = read(nvme);
+    // A drive that has no such log says so; one whose log did not come
+    // leaves its wear, warnings and status unknown.
+    bool const unread = !answered && !refusedAsUnknown(read);
     if (auto* target = dynamic_cast<Schema::NonVelaArrayPhysicalDrive*>(&drive)) {
         target->wearFailures() = Storage::FindingFailures();
-        if (!answered && !refusedAsUnknown(read)) {
+        if (unread) {
             target->wearFailures().add("NVME_SMART_HEALTH_LOG", std::string(), Storage::FailureOfCommand(read));
         }
     }
-    publishFlag(drive, PD::ATTR_NAME_EXINFO_SUPPORTED, answered, PD::ATTR_VALUE_EXINFO_SUPPORTED_TRUE,
-                PD::ATTR_VALUE_EXINFO_SUPPORTED_FALSE);
+    if (unread) {
+        publish(drive, PD::ATTR_NAME_EXINFO_SUPPORTED, std::string(PD::ATTR_VALUE_EXINFO_SUPPORTED_UNKNOWN));
+    } else {
+        publishFlag(drive, PD::ATTR_NAME_EXINFO_SUPPORTED, answered, PD::ATTR_VALUE_EXINFO_SUPPORTED_TRUE,
+                    PD::ATTR_VALUE_EXINFO_SUPPORTED_FALSE);
+    }
     if (answered) {
         publish(drive, PD::ATTR_NAME_INTERFACE, std::string(PD::ATTR_VALUE_INTERFACE_NVME_SSD));
         publish(drive, PD::ATTR_NAME_PROTOCOL, std::string(PD::ATTR_VALUE_PROTOCOL_NVME));

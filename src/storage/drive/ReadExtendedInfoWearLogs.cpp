@@ -7,6 +7,7 @@
 
 #include "command/ata/ATAReadLogExt.h"
 #include "command/scsi/LogSense.h"
+#include "command/sending/ReadOutcome.h"
 #include "common/containers/Bitset.h"
 #include "common/text/lcngordr.h"
 #include "storage/drive/ReadExtendedInfo.h"
@@ -32,23 +33,35 @@ constexpr std::uint8_t VENDOR_WEAR_PAGE = 0x36;
 constexpr std::uint8_t ENDURANCE_LIMIT_MET_ASC = 0x5D;
 constexpr std::uint8_t ENDURANCE_LIMIT_MET_ASCQ = 0x73;
 
-// One 512-byte page of an ATA log, or nothing when the read fails.
-bool readAtaLog(ATADevice& ata, std::uint8_t address, std::uint8_t page, std::uint8_t (&buffer)[512])
+// One 512-byte page of an ATA log.
+ReadOutcome readAtaLog(ATADevice& ata, std::uint8_t address, std::uint8_t page, std::uint8_t (&buffer)[512])
 {
     std::fill(std::begin(buffer), std::end(buffer), std::uint8_t(0));
     // The report's reads of one log page meet in the command cache.
     ATAReadLogExt read(address, page, 1, buffer, sizeof buffer);
     read.PassThrough(false);
-    return read(ata);
+    bool const answered = read(ata);
+    return OutcomeOf(answered, read);
+}
+
+ReadOutcome sendCurrentLog(ScsiCommand& command, SCSIDevice& scsi)
+{
+    bool const answered = ExtendedInfo::sendCurrent(command, scsi);
+    return OutcomeOf(answered, command);
 }
 
 // A device statistic: its value (the low `width` bytes) when its supported
-// (bit 63) and valid (bit 62) flags are both set.
+// (bit 63) and valid (bit 62) flags are both set; nothing when they are not
+// (the drive's answer) or the page's read failed (`failed` set).
 std::optional<std::uint64_t> deviceStatistic(ATADevice& ata, std::uint8_t page, std::size_t offset,
-                                             std::size_t width)
+                                             std::size_t width, bool* failed = nullptr)
 {
     std::uint8_t buffer[512];
-    if (!readAtaLog(ata, DEVICE_STATISTICS, page, buffer)) {
+    ReadOutcome const outcome = readAtaLog(ata, DEVICE_STATISTICS, page, buffer);
+    if (failed != nullptr) {
+        *failed = outcome == ReadOutcome::FAILED;
+    }
+    if (outcome != ReadOutcome::ANSWERED) {
         return std::nullopt;
     }
     std::uint8_t const flags = buffer[offset + 7];
@@ -87,6 +100,21 @@ void publishSupported(Core::Device& drive, bool supported)
 {
     publishFlag(drive, PD::ATTR_NAME_EXINFO_SUPPORTED, supported, PD::ATTR_VALUE_EXINFO_SUPPORTED_TRUE,
                 PD::ATTR_VALUE_EXINFO_SUPPORTED_FALSE);
+}
+
+// The reads that would say whether the drive reports its wear failed: not
+// FALSE, unknown.
+void publishSupportUnread(Core::Device& drive)
+{
+    publish(drive, PD::ATTR_NAME_EXINFO_SUPPORTED, std::string(PD::ATTR_VALUE_EXINFO_SUPPORTED_UNKNOWN));
+}
+
+// A read the wear-out estimate needs failed: no estimate, and its warning
+// unknown rather than none.
+void publishEstimateUnread(Core::Device& drive)
+{
+    publish(drive, PD::ATTR_NAME_EXINFO_HAS_UTILIZATION_WARNING,
+            std::string(PD::ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_UNKNOWN));
 }
 
 // Days left and the used percentage taken (at most 100), when hours and
@@ -184,7 +212,11 @@ void ReadExtendedInfo::PublishDaysUntilWearout(Core::Device& drive, double used,
 void ReadExtendedInfo::PublishLogInfoSATA(Core::Device& drive, ATADevice& ata)
 {
     std::uint8_t directory[512];
-    if (!readAtaLog(ata, LOG_DIRECTORY, 0, directory)) {
+    ReadOutcome const listing = readAtaLog(ata, LOG_DIRECTORY, 0, directory);
+    if (listing == ReadOutcome::FAILED) {
+        publishSupportUnread(drive);
+    }
+    if (listing != ReadOutcome::ANSWERED) {
         return;
     }
     Common::bitset<256ul> listed;
@@ -194,46 +226,67 @@ void ReadExtendedInfo::PublishLogInfoSATA(Core::Device& drive, ATADevice& ata)
     ExtendedInfo::setLogPageList(drive, listed);
 
     bool supported = false;
+    bool unread = false;
     if (listed.test(VENDOR_WEAR_LOG)) {
         std::uint8_t log[512];
-        if (readAtaLog(ata, VENDOR_WEAR_LOG, 0, log)) {
+        ReadOutcome const outcome = readAtaLog(ata, VENDOR_WEAR_LOG, 0, log);
+        if (outcome == ReadOutcome::ANSWERED) {
             VendorWear const wear = vendorWear(log);
             publishVendorWear(drive, wear);
             PublishWearoutValues(wear.used, wear.hours, drive);
             publishLogFull(drive, wear.full);
             supported = true;
         }
+        unread = outcome == ReadOutcome::FAILED;
     } else if (listed.test(DEVICE_STATISTICS)) {
-        std::optional<std::uint32_t> const hours = DeviceStatisticsPowerOnHours(ata);
-        std::optional<std::uint8_t> const used = DeviceStatisticsUsage(ata);
+        bool hoursFailed = false;
+        bool usedFailed = false;
+        std::optional<std::uint64_t> const hours = deviceStatistic(ata, GENERAL_STATISTICS, 16, 4, &hoursFailed);
+        std::optional<std::uint64_t> const used = deviceStatistic(ata, SOLID_STATE_STATISTICS, 8, 1, &usedFailed);
         if (hours) {
-            publish(drive, PD::ATTR_NAME_EXINFO_POWER_ON_HOURS, unsignedText(*hours));
+            publish(drive, PD::ATTR_NAME_EXINFO_POWER_ON_HOURS, unsignedText(static_cast<std::uint32_t>(*hours)));
         }
         if (used) {
-            publish(drive, PD::ATTR_NAME_EXINFO_SSD_UTILIZATION, unsignedText(*used));
+            publish(drive, PD::ATTR_NAME_EXINFO_SSD_UTILIZATION, unsignedText(std::min<std::uint64_t>(*used, 100)));
         }
-        PublishWearoutValues(used.value_or(0), hours.value_or(0), drive);
         supported = hours || used;
+        unread = !supported && (hoursFailed || usedFailed);
+        if (supported && (hoursFailed || usedFailed)) {
+            publishEstimateUnread(drive);
+        } else {
+            PublishWearoutValues(static_cast<double>(std::min<std::uint64_t>(used.value_or(0), 100)),
+                                 hours.value_or(0), drive);
+        }
     }
-    publishSupported(drive, supported);
+    if (unread) {
+        publishSupportUnread(drive);
+    } else {
+        publishSupported(drive, supported);
+    }
 }
 
 void ReadExtendedInfo::PublishLogInfoSAS(Core::Device& drive, SCSIDevice& scsi)
 {
     Common::bitset<256ul> listed;
     ReadSupportedLogPages pages(listed);
-    if (!ExtendedInfo::sendCurrent(pages, scsi)) {
+    ReadOutcome const listing = sendCurrentLog(pages, scsi);
+    if (listing == ReadOutcome::FAILED) {
+        publishSupportUnread(drive);
+    }
+    if (listing != ReadOutcome::ANSWERED) {
         return;
     }
     ExtendedInfo::setLogPageList(drive, listed);
 
     bool supported = false;
+    bool unread = false;
     double used = 0;
     unsigned hours = 0;
     if (listed.test(VENDOR_WEAR_PAGE)) {
         _WLL_PAGE_36 page{};
         ReadWLLPage read(page);
-        if (ExtendedInfo::sendCurrent(read, scsi)) {
+        ReadOutcome const outcome = sendCurrentLog(read, scsi);
+        if (outcome == ReadOutcome::ANSWERED) {
             VendorWear const wear = vendorWear(reinterpret_cast<std::uint8_t const*>(&page));
             publishVendorWear(drive, wear);
             publishLogFull(drive, wear.full);
@@ -241,6 +294,7 @@ void ReadExtendedInfo::PublishLogInfoSAS(Core::Device& drive, SCSIDevice& scsi)
             used = wear.used;
             supported = true;
         }
+        unread = outcome == ReadOutcome::FAILED;
     } else if (listed.test(SOLID_STATE_MEDIA_PAGE) && listed.test(BACKGROUND_SCAN_PAGE)) {
         ExtendedInfo::MediaWear const wear = ExtendedInfo::readMediaWear(scsi);
         if (wear.used) {
@@ -253,7 +307,11 @@ void ReadExtendedInfo::PublishLogInfoSAS(Core::Device& drive, SCSIDevice& scsi)
             publish(drive, PD::ATTR_NAME_EXINFO_POWER_ON_HOURS, unsignedText(hours));
         }
     }
-    publishSupported(drive, supported);
+    if (unread) {
+        publishSupportUnread(drive);
+    } else {
+        publishSupported(drive, supported);
+    }
 
     bool tripped = false;
     if (listed.test(ExtendedInfo::INFORMATIONAL_EXCEPTIONS_PAGE)) {

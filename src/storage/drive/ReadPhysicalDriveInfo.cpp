@@ -2,6 +2,8 @@
 
 #include "storage/devices/DeviceFinders.h"
 #include "storage/devices/EarlierAnswer.h"
+#include "storage/devices/FailureRecords.h"
+#include "storage/devices/RecordFindingFailure.h"
 #include "storage/logical/ReadLogicalDriveInfoSupport.h"
 #include "storage/vocabulary/PhysicalDriveInfoVocabulary.h"
 #include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
@@ -12,6 +14,9 @@ namespace {
 
 namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace AC = Interface::StorageMod::ArrayController;
+
+// The structure the identify fills, as the diagnostic dump names it.
+constexpr char IDENTIFY_STRUCTURE[] = "PHYSICAL_DRIVE_STATUS";
 using Visit = ReadPhysicalDriveInfo::Visit;
 
 // When a step runs. A step that decodes the identify answer runs only after
@@ -93,10 +98,16 @@ Core::OperationReturn ReadPhysicalDriveInfo::visit(Schema::PhysicalDrive& drive)
     visit.largeDrives = LogicalDriveInfo::attributeIs(visit.controller,
                                                       AC::ATTR_NAME_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED,
                                                       AC::ATTR_VALUE_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED_TRUE);
-    // Only whether it succeeded is kept: its failure details reach neither
-    // the drive nor the result.
-    visit.identified = static_cast<bool>(
-        Schema::PhysicalDrive::identifyPhysicalDrive(visit.controller, drive, drive.physicalDriveNumber(), visit.identify));
+    // Its failure is one of the drive's records (the diagnostic dump sends
+    // the same read and shows its record there); it never reaches the result.
+    Core::OperationReturn const identified =
+        Schema::PhysicalDrive::identifyPhysicalDrive(visit.controller, drive, drive.physicalDriveNumber(), visit.identify);
+    visit.identified = static_cast<bool>(identified);
+    if (visit.identified || !visit.controller) {
+        drive.forgetReadFailures(IDENTIFY_STRUCTURE);  // nothing sent without a controller
+    } else {
+        drive.recordReadFailure(IDENTIFY_STRUCTURE, std::string(), Storage::failureOf(identified), true);
+    }
     for (Step const& step : STEPS) {
         if (runs(step.when, visit.identified)) {
             (this->*step.publish)(visit);
@@ -105,6 +116,9 @@ Core::OperationReturn ReadPhysicalDriveInfo::visit(Schema::PhysicalDrive& drive)
     // A drive that came up late says how many tries it took; one
     // still not ready says so.
     PublishReadinessNotes(drive, visit.identified);
+    // The operation dump shows the drive's failure records as the
+    // diagnostic dump does.
+    Storage::PublishFailureRecords(drive, drive.readFailures());
     return Core::OperationReturn();
 }
 

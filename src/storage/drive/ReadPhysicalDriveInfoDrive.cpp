@@ -13,6 +13,7 @@
 #include "storage/logical/ReadLogicalDriveInfoSupport.h"
 #include "storage/drive/ReadPhysicalDriveInfo.h"
 #include "storage/drive/ReadPhysicalDriveInfoSupport.h"
+#include "storage/devices/controllers/ArrayController.h"
 #include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveInfoVocabulary.h"
 
@@ -126,7 +127,9 @@ void ReadPhysicalDriveInfo::publishAuthentication(Visit& visit)
 void ReadPhysicalDriveInfo::publishWearGauge(Visit& visit)
 {
     Schema::PhysicalDrive& drive = visit.drive;
-    if (attributeIsTrue(visit.controller, AC::ATTR_NAME_GASGAUGE_SUPPORTED)) {
+    // A gauge the unread feature pages may have: the drive's identify data
+    // say whether they hold its readings.
+    if (Schema::ArrayController::FeatureSupportedOrUnread(visit.controller, AC::ATTR_NAME_GASGAUGE_SUPPORTED)) {
         if (!isOneOf(visit.interface, {PD::ATTR_VALUE_INTERFACE_SATA_SSD, PD::ATTR_VALUE_INTERFACE_SAS_SSD,
                                        PD::ATTR_VALUE_INTERFACE_NVME_SSD, PD::ATTR_VALUE_INTERFACE_NVME_SSD_4K})) {
             return;

@@ -47,7 +47,7 @@ void ReadPhysicalDriveInfo::PublishExtendedDriveData(Schema::PhysicalDrive& driv
                                                      Common::copy_ptr<_PHYSICAL_DRIVE_STATUS> identify,
                                                      DevicePtr controller)
 {
-    if (!attributeIsTrue(controller, AC::ATTR_NAME_EXTENDED_DRIVE_DATA_SUPPORTED) ||
+    if (!Schema::ArrayController::FeatureSupportedOrUnread(controller, AC::ATTR_NAME_EXTENDED_DRIVE_DATA_SUPPORTED) ||
         identify->bExtendedDriveDataOEMID != OEM_ID_WITH_EXTENDED_DATA) {
         return;
     }

@@ -50,7 +50,9 @@ bool isType(Common::shared_ptr<Core::Device> const& device, char const* type)
 Core::FilterReturn boxUnitAvailability(Common::shared_ptr<Core::Device> device, bool adapterEnclosures,
                                        bool applicabilityFirst)
 {
-    Core::FilterReturn answer = FilterOFAStatus(1).applyImpl(device);
+    // Finding a box's units is one of the report's reads: an activation
+    // status that went unread does not stop it.
+    Core::FilterReturn answer = FilterOFAStatus(1, true).applyImpl(device);
     bool applies = isType(device, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
     if (isType(device, SE::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE)) {
         applies = device->hasAttribute(SE::ATTR_NAME_BOX_INDEX) ||

@@ -19,6 +19,9 @@ Core::FilterReturn FilterOFAStatus::applyImpl(Common::shared_ptr<Core::Device> d
         m_refuseWhenPending == 0) {
         return answer;
     }
+    if (unread && m_reportRead) {
+        return answer;
+    }
     answer = "ATTR_VALUE_UNAVAILABLE_REASON_OFA_ACTIVE";
     answer.Comment(unread ? "The controller's Online Firmware Activation status could not be read: it may be "
                             "performing one, config changes are disabled."

@@ -53,8 +53,14 @@ public:
     // flags (never clears them) when a logical drive is erasing,
     // initializing or in SED qualification. Without size information
     // (`noSizeInformation`) the geometry attributes are not trusted: 512-byte
-    // blocks and no space figures. False when a logical drive is failed or
-    // SED-locked.
+    // blocks and no space figures, the space unknown (removed) when the
+    // drives' common size is (a data drive went unidentified). While a
+    // logical drive's configuration of the controller went unread
+    // (LogicalDriveScan::configurationUnread), the space the logical drives
+    // take is unknown too: that number may hold one on this array, so the
+    // free and used space, the next data offset, the last deletable logical
+    // drive and the largest gap are removed. False when a logical drive is
+    // failed or SED-locked.
     bool publishLogicalDriveInfo(Schema::Array& array, bool noSizeInformation, bool& erasing, bool& initializing,
                                  bool& sedQualification, Core::OperationReturn& result);
 
@@ -63,6 +69,9 @@ public:
     // support and, when every drive answered, the managed SED type. Sets
     // `erasing` when a drive is being erased. False at the first data drive
     // that fails the command or is not present; `result` is not touched.
+    // When a data drive's identify is not answered, what the drives have in
+    // common is not known: none of those attributes is published (each is
+    // removed).
     bool publishCommonDriveSize(Schema::Array& array, bool& erasing, Core::OperationReturn& result);
 
     // The physical drives below the array's storage system, in walk order:

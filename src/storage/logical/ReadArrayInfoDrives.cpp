@@ -80,6 +80,9 @@ bool ReadArrayInfo::publishCommonDriveSize(Schema::Array& array, bool& erasing, 
     std::string interface;
     std::string smr;
     bool good = true;
+    // A data drive whose identify went unanswered: what every drive has in
+    // common is not known.
+    bool unread = false;
 
     auto identify = [&](std::uint64_t number, Identify& data) {
         return Schema::PhysicalDrive::identifyPhysicalDrive(storageSystem, array, static_cast<unsigned short>(number),
@@ -92,6 +95,7 @@ bool ReadArrayInfo::publishCommonDriveSize(Schema::Array& array, bool& erasing, 
         }
         Identify data;
         bool const answered = static_cast<bool>(identify(number, data));
+        unread = unread || !answered;
         bool const drivePresent = answered && present(data);
         if ((data->wExtraDeviceFlags & 0x0010) != 0) {
             erasing = true;
@@ -186,6 +190,16 @@ bool ReadArrayInfo::publishCommonDriveSize(Schema::Array& array, bool& erasing, 
         publish(array, AR::ATTR_NAME_ARRAY_MANAGED_SED_TYPE, std::string(type));
     }
 
+    if (unread) {
+        for (char const* name :
+             {AR::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE, AR::ATTR_NAME_TOTAL_KB_PER_PHYSICAL_DRIVE,
+              AR::ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE, AR::ATTR_NAME_RIS_KB_PER_PHYSICAL_DRIVE,
+              AR::ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE, AR::ATTR_NAME_INTERFACE,
+              AR::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT, AR::ATTR_NAME_ALIGNMENT_SIZE}) {
+            array.Clear(name);
+        }
+        return false;
+    }
     publish(array, AR::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE, unsignedText(smallest));
     publish(array, AR::ATTR_NAME_TOTAL_KB_PER_PHYSICAL_DRIVE, kib(smallest, blockSize));
     publish(array, AR::ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE, unsignedText(risBlocks));

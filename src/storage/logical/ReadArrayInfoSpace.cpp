@@ -12,6 +12,7 @@
 #include "common/text/Strings.h"
 #include "storage/devices/DeviceFinders.h"
 #include "storage/devices/logical/LogicalDrive.h"
+#include "storage/discovery/ConfigurationUnread.h"
 #include "storage/logical/ReadArrayInfo.h"
 #include "storage/logical/ReadLogicalDriveInfoSupport.h"
 #include "storage/vocabulary/ArrayVocabulary.h"
@@ -271,7 +272,15 @@ bool ReadArrayInfo::publishLogicalDriveInfo(Schema::Array& array, bool noSizeInf
             publish(array, AR::ATTR_NAME_MAX_ALIGNED_PHYSICAL_DRIVE_BLOCK_SIZE, unsignedText(smallestAligned));
             publish(array, AR::ATTR_NAME_ALIGNMENT_LARGEST_GAP_BLOCKS, largestGap);
 
-            if (noSizeInformation) {
+            if (noSizeInformation && !array.hasAttribute(AR::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE)) {
+                // A data drive's identify went unanswered: the space is not
+                // known.
+                for (char const* name : {AR::ATTR_NAME_FREE_BLOCKS, AR::ATTR_NAME_FREE_KB, AR::ATTR_NAME_USED_KB,
+                                         AR::ATTR_NAME_TOTAL_KB, AR::ATTR_NAME_PERCENT_USED,
+                                         AR::ATTR_NAME_PERCENT_FREE}) {
+                    array.Clear(name);
+                }
+            } else if (noSizeInformation) {
                 publish(array, AR::ATTR_NAME_FREE_BLOCKS, std::string("0"));
                 publish(array, AR::ATTR_NAME_PERCENT_USED, std::string("0"));
                 publish(array, AR::ATTR_NAME_PERCENT_FREE, std::string("0"));
@@ -291,6 +300,17 @@ bool ReadArrayInfo::publishLogicalDriveInfo(Schema::Array& array, bool noSizeInf
                 publish(array, AR::ATTR_NAME_PERCENT_USED, percentText(used));
                 publish(array, AR::ATTR_NAME_PERCENT_FREE, percentText(100.0 - used));
             }
+        }
+    }
+
+    if (LogicalDriveScan::configurationUnread(controller)) {
+        // A configuration went unread: the logical drive it may hold could
+        // take space on this array.
+        for (char const* name :
+             {AR::ATTR_NAME_FREE_BLOCKS, AR::ATTR_NAME_FREE_KB, AR::ATTR_NAME_USED_KB, AR::ATTR_NAME_PERCENT_USED,
+              AR::ATTR_NAME_PERCENT_FREE, AR::ATTR_NAME_NEXT_DATA_OFFSET, AR::ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE,
+              AR::ATTR_NAME_ALIGNMENT_LARGEST_GAP_BLOCKS}) {
+            array.Clear(name);
         }
     }
 

@@ -56,6 +56,10 @@ public:
     // Configuration publishers (the drive's 50h answer).
     void publishGeneralInfo(Schema::LogicalDrive& drive, Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> const& config);
     void publishSizeInfo(Schema::LogicalDrive& drive, Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> const& config);
+    // The accelerator attributes; without the cache status (the drive's read
+    // of it failed, or the controller's is ATTR_VALUE_CACHE_STATUS_UNKNOWN)
+    // the array and logical drive accelerators are unknown (removed), but
+    // for a primary LUN's SSD cache.
     void publishAcceleratorInfo(Schema::LogicalDrive& drive, Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> const& config);
     void publishStripeInfo(Schema::LogicalDrive& drive, Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> const& config);
 

@@ -210,13 +210,23 @@ void ReadLogicalDriveInfo::publishAcceleratorInfo(Schema::LogicalDrive& drive,
         attributeIs(controller, AC::ATTR_NAME_CACHE_STATUS, AC::ATTR_VALUE_CACHE_STATUS_PERMANENTLY_DISABLED);
 
     SenseControllerCommand<SenseControllerCacheConfigStatusTrait> cacheStatus;
-    bool enabled = cacheStatus(drive) && !permanentlyDisabled && cacheStatus.buffer()->bDisableFlag == 0;
+    // Without the cache status (this read's, or the controller's, which
+    // says whether the cache is permanently disabled) whether the
+    // accelerator serves the drive is not known.
+    bool const known = cacheStatus(drive) &&
+                       !attributeIs(controller, AC::ATTR_NAME_CACHE_STATUS, AC::ATTR_VALUE_CACHE_STATUS_UNKNOWN);
+    bool enabled = known && !permanentlyDisabled && cacheStatus.buffer()->bDisableFlag == 0;
     if (enabled) {
         CacheDisabledMap const disabled(cacheStatus.buffer());
         enabled = !disabled.isSet(drive.logicalDriveNumber());
     }
-    publish(drive, LD::ATTR_NAME_ARRAY_ACCELERATOR,
-            std::string(enabled ? LD::ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED : LD::ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED));
+    if (known) {
+        publish(drive, LD::ATTR_NAME_ARRAY_ACCELERATOR,
+                std::string(enabled ? LD::ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED
+                                    : LD::ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED));
+    } else {
+        drive.Clear(LD::ATTR_NAME_ARRAY_ACCELERATOR);
+    }
 
     bool const ssdCaching =
         attributeIs(controller, AC::ATTR_NAME_SSD_CACHING_SUPPORTED, AC::ATTR_VALUE_SSD_CACHING_SUPPORTED_TRUE);
@@ -232,6 +242,11 @@ void ReadLogicalDriveInfo::publishAcceleratorInfo(Schema::LogicalDrive& drive,
         ssdCaching ? publishSsdCaching(drive, config, controller) : publishWithoutSsdCaching(drive, config);
     if (primary) {
         publishSsdCacheAccelerator(drive);
+        return;
+    }
+    if (!known) {
+        // Controller cache, I/O bypass or none: the array accelerator decides.
+        drive.Clear(LD::ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR);
         return;
     }
     char const* accelerator = LD::ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_ALL_DISABLED;

@@ -48,6 +48,16 @@ std::vector<CSMIRequestFailure> CSMIRequestFailuresOf(const std::string& adapter
     return found;
 }
 
+bool CSMIConfigurationUnread(const std::string& adapterBaseId)
+{
+    for (const CSMIRequestFailure& failure : CSMIRequestFailuresOf(adapterBaseId)) {
+        if (failure.request == CSMI_CONTROLLER_CONFIGURATION && failure.unit.empty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void ForgetCSMIRequestFailures()
 {
     Kept& store = kept();

@@ -26,12 +26,22 @@ struct CSMIRequestFailure {
 
 enum class CSMIDiscoveryStage { PAIRING, TOPOLOGY };
 
+// The section of the controller configuration request, which pairs a node
+// with its adapter and alone gives the adapter's node, serial number and
+// firmware and option ROM versions.
+inline constexpr char CSMI_CONTROLLER_CONFIGURATION[] = "CSMI_CNTLR_CONFIG";
+
 // Replaces what the stage found for the adapter (an empty list forgets it).
 void KeepCSMIRequestFailures(const std::string& adapterBaseId, CSMIDiscoveryStage stage,
                              std::vector<CSMIRequestFailure> failures);
 
 // Both stages' failures for the adapter, pairing first.
 std::vector<CSMIRequestFailure> CSMIRequestFailuresOf(const std::string& adapterBaseId);
+
+// Whether a controller configuration request failed when the adapter was
+// last paired (it may have been the adapter's own): what that answer alone
+// gives is then unknown.
+bool CSMIConfigurationUnread(const std::string& adapterBaseId);
 
 // Forgets every adapter's failures (a report operation that ends leaves
 // none: the next one discovers its adapters again).

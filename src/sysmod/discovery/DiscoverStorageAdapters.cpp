@@ -371,7 +371,7 @@ std::int32_t PairCSMIAdaptersNow(Common::map<std::string, std::string>& staging,
             continue;
         }
         CSMICommandHandler handler;
-        if (!Answered(handler, handler.SendHBAControllerConfigCommand(node), "CSMI_CNTLR_CONFIG", unanswered)) {
+        if (!Answered(handler, handler.SendHBAControllerConfigCommand(node), CSMI_CONTROLLER_CONFIGURATION, unanswered)) {
             continue;
         }
         std::uint8_t config[180];

@@ -492,16 +492,17 @@ TEST(AdapterVisits, DrivesAndAdaptersFromTheirAttributes)
         Lines expected;
     };
     std::vector<Case> const cases = {
+        // (a block size no read gave is unknown, not 512)
         {"interface and serial only",
          {{PD::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_SAS}, {PD::ATTR_NAME_SERIAL_NUMBER, "S<&>1"}},
-         {"PHYSICAL_DRIVE_INFO", "Interface=SAS", "SerialNumber=S<&>1", "LogicalBlockSize=512"}},
+         {"PHYSICAL_DRIVE_INFO", "Interface=SAS", "SerialNumber=S<&>1"}},
         {"a solid-state drive of 4096-byte blocks",
          {{PD::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_SATA_SSD}, {PD::ATTR_NAME_BLOCK_SIZE, "4096"},
           {PD::ATTR_NAME_DRIVE_MODEL, "SIM SSD"}},
          {"PHYSICAL_DRIVE_INFO", "Interface=SATA_SSD", "DriveModel=SIM SSD", "LogicalBlockSize=4096",
           "VELA_SSD_WEAR_GAUGE"}},
         {"an interface value shorter than its prefix", {{PD::ATTR_NAME_INTERFACE, "SAS"}},
-         {"PHYSICAL_DRIVE_INFO", "Interface=SAS", "LogicalBlockSize=512"}},
+         {"PHYSICAL_DRIVE_INFO", "Interface=SAS"}},
     };
     for (Case const& c : cases) {
         std::string const info = SchemaTest::deviceInfo("hba", "1", "SCSI:0:" + std::to_string(target++) + ":0");
@@ -570,7 +571,8 @@ TEST(AdapterVisits, DrivesAndAdaptersFromTheirAttributes)
 // The failures an adapter or a drive keeps follow its section as failure
 // records, in order, the unit as the variation: a transport failure by its
 // low-level status alone, another by its five status fields, an answer that
-// cannot be what was asked by its five fields and what is wrong with it.
+// cannot be what was asked by its five fields and what is wrong with it;
+// none for a read the dump sends itself.
 TEST(AdapterVisits, KeptFailuresAsFailureRecords)
 {
     DriveDumpBench bench;
@@ -581,6 +583,9 @@ TEST(AdapterVisits, KeptFailuresAsFailureRecords)
     hba.findingFailures().add("INQUIRY", "SAS address 500C0F0000000001", {0, 0, 2, 3, 0x11, 0});
     hba.findingFailures().add("INQUIRY", "SAS address 500C0F0000000002",
                               {0, 0, 0, 0, 0, 0, 0, 0, "names another unit"});
+    // A read the dump sends itself has its record where the dump reads it:
+    // none here.
+    hba.findingFailures().add("IDENTIFY_CONTROLLER", "", {0, 1, 8, 0, 0, 0}, true);
     Lines const adapterTree = canonicalTree(bench.dump<Schema::HostBusAdapter>(adapter));
     Lines const adapterRecords(std::find(adapterTree.begin(), adapterTree.end(), "  STRUCTURE {NAME=t:CSMI_PHY_INFO}"),
                                adapterTree.end());

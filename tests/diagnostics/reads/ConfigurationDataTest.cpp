@@ -164,7 +164,7 @@ TEST(ConfigurationData, DrivesAreGroupedByImageInByteOrderWithTheirCreationIds)
     c.addDrive(6, regionImage("TAMBRIK", 1, "CREATORCCCCCCCC3", 0x02));
     c.present(7);                                                            // not in the tree
     c.node.bmic->FailAnswer(identifyKey(9));
-    c.addDrive(9, shared);                                                   // identify fails
+    c.addDrive(9, shared);                                                   // identify fails: unread, no image
     Sim::DriveIdentifyFields external = ConfigurationBench::regionFields();
     external.externalArray = 5;
     c.addDrive(10, shared, external);                                        // bXRBSupport 5
@@ -185,7 +185,7 @@ TEST(ConfigurationData, DrivesAreGroupedByImageInByteOrderWithTheirCreationIds)
     EXPECT_EQ(outline(root), (std::vector<std::string>{
                                  "CREATED_BY_DATA 3=CREATORAAAAAAAA1 4=CREATORAAAAAAAA1 5=CREATORBBBBBBBB2 "
                                  "6=CREATORCCCCCCCC3 14=CREATOREEEEEEEE5",
-                                 "CONFIGURATION_DATA [7,9,10] 0 m=-",
+                                 "CONFIGURATION_DATA [7,10] 0 m=-",
                                  "CONFIGURATION_DATA [3,4] KVSD_RIS 8192 m=AA",
                                  "CONFIGURATION_DATA [14] 8192 m=04",
                                  "CONFIGURATION_DATA [5] BRISLO 8192 m=01",
@@ -225,10 +225,14 @@ TEST(ConfigurationData, AFailedReadStaysOnTheDriveForItsDumpUntilAReadSucceeds)
         c.addDrive(3, image),
         c.addDrive(4, image),
         c.addDrive(5, regionImage("XXXXXXXX", 8, "CREATORDDDDDDDD4", 0x03)),
+        c.addDrive(6, image),
     };
     disks[1]->FailRead(REGION_START);      // the first read
     disks[2]->FailRead(REGION_START + 8);  // a later one
-    for (std::uint16_t number = 2; number <= 5; ++number) {
+    // The identify that says where the region lies: the metadata is unread,
+    // its record the identify's failure.
+    c.node.bmic->FailAnswer(identifyKey(6));
+    for (std::uint16_t number = 2; number <= 6; ++number) {
         InsertCacheState(DriveDumpBench::deviceInfo(c.node, number, "PHYSICAL_DRIVE", nullptr));
     }
     auto const driveDump = [&c](std::uint16_t number) {
@@ -253,6 +257,8 @@ TEST(ConfigurationData, AFailedReadStaysOnTheDriveForItsDumpUntilAReadSucceeds)
     };
     std::vector<std::string> const mediumError = {"wCommandStatus=0x0001", "bScsiStatus=0x02", "bSenseKey=0x03",
                                                   "bASC=0x11", "bASCQ=0x00"};
+    std::vector<std::string> const invalidField = {"wCommandStatus=0x0001", "bScsiStatus=0x02", "bSenseKey=0x05",
+                                                     "bASC=0x24", "bASCQ=0x00"};
     // Read twice: each drive whose read failed carries one record, the good
     // drive and the one dropped for its first block none.
     for (int pass = 0; pass < 2; ++pass) {
@@ -261,13 +267,14 @@ TEST(ConfigurationData, AFailedReadStaysOnTheDriveForItsDumpUntilAReadSucceeds)
         for (std::uint16_t number : {2, 5}) {
             EXPECT_TRUE(records(number).empty()) << number;
         }
-        for (std::uint16_t number : {3, 4}) {
+        for (std::uint16_t number : {3, 4, 6}) {
             std::vector<NodePtr> const found = records(number);
             ASSERT_EQ(found.size(), 1u) << number;
-            EXPECT_EQ(memberValues(found[0]), mediumError) << number;
+            EXPECT_EQ(memberValues(found[0]), number == 6 ? invalidField : mediumError) << number;
         }
     }
-    // Read again with every block good: no record is left.
+    // Read again with every block good: no record of a read is left; the
+    // failed identify's stands, as its answer does for the whole report.
     for (auto const& disk : disks) {
         disk->HealReads();
     }
@@ -275,6 +282,7 @@ TEST(ConfigurationData, AFailedReadStaysOnTheDriveForItsDumpUntilAReadSucceeds)
     for (std::uint16_t number = 2; number <= 5; ++number) {
         EXPECT_TRUE(records(number).empty()) << number;
     }
+    EXPECT_EQ(records(6).size(), 1u);
 }
 
 TEST(ConfigurationData, ReadsAreEightBlocksOrOneAndReadSixteenPast32Bits)

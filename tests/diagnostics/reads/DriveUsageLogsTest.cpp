@@ -301,15 +301,23 @@ TEST(DriveUsageLogs, Sata)
              d.FailNth(0x85, 1, mediumError());
          },
          {}, {"RL 00/0"}, {"Log 00h Page 00h"}},
-        {"General Statistics failing with a medium error: its record; the page the drive lacks refused: none",
+        {"General Statistics failing with a medium error: its record, its hours unknown, not 0; the page the "
+         "drive lacks refused: none",
          "", "",
          [](Sim::SasDrive& d) {
              d.SetAtaLog(0x00, 0, directory({0x04}));
              d.FailNth(0x85, 2, mediumError());
          },
-         {{DM::ATTR_NAME_INDUSTRY_STANDARD_POWER_ON_HOURS, "0"},
-          {DM::ATTR_NAME_INDUSTRY_STANDARD_SSD_UTILIZATION, "0"}},
+         {{DM::ATTR_NAME_INDUSTRY_STANDARD_SSD_UTILIZATION, "0"}},
          {"RL 00/0", "RL 04/1", "RL 04/7"}, {"Log 04h Page 01h"}},
+        {"Solid State Statistics failing with a medium error: its record, its utilization unknown, not 0", "", "",
+         [](Sim::SasDrive& d) {
+             d.SetAtaLog(0x00, 0, directory({0x04}));
+             d.SetAtaLog(0x04, 1, generalStatistics(70000, 0xFFFFFFFFFFFFull, 1234));
+             d.FailNth(0x85, 3, mediumError());
+         },
+         with(statistics, {{DM::ATTR_NAME_INDUSTRY_STANDARD_POWER_ON_HOURS, "70000"}}),
+         {"RL 00/0", "RL 04/1", "RL 04/7"}, {"Log 04h Page 07h"}},
         {"neither log listed: nothing", "", "", [](Sim::SasDrive& d) { d.SetAtaLog(0x00, 0, directory({0x30})); },
          {}, {"RL 00/0"}, {}},
     };

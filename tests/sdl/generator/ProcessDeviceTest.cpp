@@ -142,18 +142,18 @@ TEST_F(ProcessDevice, FullReportElementsAndProgress)
     MetaPropertyStructure id="Device Number" size="6" type="char []" value="0x0003"
       MetaStructure
         MetaProperty id="Position" size="1" type="char []" value="3"
-        MetaProperty id="Device" size="26" type="char []" value="{D3}"
+        MetaProperty id="Device" size="29" type="char []" value="{D3}"
         MetaProperty id="Status" size="13" type="char []" value="Informational"
     MetaProperty id="RIS Hex Dump" size="0" type="BYTE []" value=""
   MetaStructure id="VelaArray Configuration Metadata"
     MetaPropertyStructure id="Device Number" size="13" type="char []" value="0x0001 0x0002"
       MetaStructure
         MetaProperty id="Position" size="1" type="char []" value="1"
-        MetaProperty id="Device" size="26" type="char []" value="{D1}"
+        MetaProperty id="Device" size="29" type="char []" value="{D1}"
         MetaProperty id="Status" size="13" type="char []" value="Informational"
       MetaStructure
         MetaProperty id="Position" size="1" type="char []" value="2"
-        MetaProperty id="Device" size="26" type="char []" value="{D2}"
+        MetaProperty id="Device" size="29" type="char []" value="{D2}"
         MetaProperty id="Status" size="13" type="char []" value="Informational"
     MetaProperty id="RIS Signature" size="8" type="char []" value="KVSD_RIS"
     MetaProperty id="RIS Hex Dump" size="8192" type="BYTE []" value="00 00 00 00 00 00 00 00 4b 56 53 44 5f 52 49 53 ..."
@@ -242,18 +242,18 @@ TEST_F(ProcessDevice, RISReportShowsTheControllerAlone)
     MetaPropertyStructure id="Device Number" size="6" type="char []" value="0x0003"
       MetaStructure
         MetaProperty id="Position" size="1" type="char []" value="3"
-        MetaProperty id="Device" size="26" type="char []" value="{D3}"
+        MetaProperty id="Device" size="29" type="char []" value="{D3}"
         MetaProperty id="Status" size="13" type="char []" value="Informational"
     MetaProperty id="RIS Hex Dump" size="0" type="BYTE []" value=""
   MetaStructure id="VelaArray Configuration Metadata"
     MetaPropertyStructure id="Device Number" size="13" type="char []" value="0x0001 0x0002"
       MetaStructure
         MetaProperty id="Position" size="1" type="char []" value="1"
-        MetaProperty id="Device" size="26" type="char []" value="{D1}"
+        MetaProperty id="Device" size="29" type="char []" value="{D1}"
         MetaProperty id="Status" size="13" type="char []" value="Informational"
       MetaStructure
         MetaProperty id="Position" size="1" type="char []" value="2"
-        MetaProperty id="Device" size="26" type="char []" value="{D2}"
+        MetaProperty id="Device" size="29" type="char []" value="{D2}"
         MetaProperty id="Status" size="13" type="char []" value="Informational"
     MetaProperty id="RIS Signature" size="8" type="char []" value="KVSD_RIS"
     MetaProperty id="RIS Hex Dump" size="8192" type="BYTE []" value="00 00 00 00 00 00 00 00 4b 56 53 44 5f 52 49 53 ..."

@@ -85,14 +85,32 @@ TEST_F(WorkloadInformation, WorkedExample)
 )rows");
 }
 
+// Each standard statistic leads as it was read: one whose read failed is no
+// row, never an empty one.
 TEST_F(WorkloadInformation, IndustryStandardRowsLeadWhenPresent)
 {
-    std::string const section =
-        sectionFor(with(EXAMPLE, "ATTR_NAME_INDUSTRY_STANDARD_SSD_UTILIZATION", "7"));
-    EXPECT_EQ(section.substr(0, section.find("Power-on")), R"(MetaStructure id="Workload Information"
-  MetaProperty id="Industry Standard SSD Utilization" size="1" type="char []" value="7"
-  MetaProperty id="Industry Standard Power On Hours" size="0" type="char []" value=""
-  MetaProperty id=")");
+    std::string const utilization = R"(
+  MetaProperty id="Industry Standard SSD Utilization" size="1" type="char []" value="7")";
+    std::string const hours = R"(
+  MetaProperty id="Industry Standard Power On Hours" size="3" type="char []" value="100")";
+    struct Case {
+        char const* what;
+        Attributes published;
+        std::string rows;
+    };
+    Case const cases[] = {
+        {"both", with(with(EXAMPLE, "ATTR_NAME_INDUSTRY_STANDARD_SSD_UTILIZATION", "7"),
+                      "ATTR_NAME_INDUSTRY_STANDARD_POWER_ON_HOURS", "100"),
+         utilization + hours},
+        {"the utilization alone", with(EXAMPLE, "ATTR_NAME_INDUSTRY_STANDARD_SSD_UTILIZATION", "7"), utilization},
+        {"the hours alone", with(EXAMPLE, "ATTR_NAME_INDUSTRY_STANDARD_POWER_ON_HOURS", "100"), hours},
+    };
+    for (Case const& c : cases) {
+        std::string const section = sectionFor(c.published);
+        EXPECT_EQ(section.substr(0, section.find("\n  MetaProperty id=\"Power-on")),
+                  "MetaStructure id=\"Workload Information\"" + c.rows)
+            << c.what;
+    }
 }
 
 TEST_F(WorkloadInformation, NoSectionWithoutRunHoursOrRead)

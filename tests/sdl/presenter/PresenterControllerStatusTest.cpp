@@ -76,6 +76,12 @@ TEST(PresenterControllerStatus, StateCacheRecoveryAndPower)
             {"ATTR_NAME_CACHE_STATUS", "ATTR_VALUE_CACHE_STATUS_PERMANENTLY_DISABLED"}}}},
          "controller",
          {{"The cache is permanently disabled.", C}}},
+        // Its read failed: the cache may be disabled, so its status says it
+        // could not be read (nothing about an eligible logical drive).
+        {"a cache status that could not be read",
+         {{"controller", CONTROLLER, "", {{"ATTR_NAME_CACHE_STATUS", "ATTR_VALUE_CACHE_STATUS_UNKNOWN"}}}},
+         "controller",
+         {{"The cache status could not be read. Whether the cache is enabled or disabled is not known.", W}}},
         {"a listed controller state",
          {{"controller", CONTROLLER, "",
            {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_NOT_OK"},
@@ -197,6 +203,16 @@ TEST(PresenterControllerStatus, StateCacheRecoveryAndPower)
            W},
           {"A new power mode was configured.", I},
           {"Drive configuration has changed while using configuration based power settings.", I}}},
+        // The power-mode read failed (its record on the controller): the
+        // warnings it would decide are not known.
+        {"power mode unread",
+         {{"controller", CONTROLLER, "",
+           {{"ATTR_NAME_GET_POWER_MODE_FAILURE",
+             "Command Status 0x0001, SCSI Status 0x08, Sense Key 0x00, ASC 0x00, ASCQ 0x00"}}}},
+         "controller",
+         {{"The controller's power mode could not be read. Whether it has crossed a critical temperature threshold "
+           "and reduced its performance, or a new power mode was configured, is not known.",
+           W}}},
     };
     expectCases(cases);
 }
@@ -363,6 +379,31 @@ TEST(PresenterControllerStatus, ModesConfigurationEncryptionRebootsAndActivation
          {{"controller", CONTROLLER, "", runningActivation({{"ATTR_NAME_OFA_DELAY_TIME_SET", "10"}})}},
          "controller",
          {{OFA_IN_PROGRESS, I}, {"Online Firmware Activation pending ( minute(s) remaining)", I}}},
+        // A state whose read failed says it could not be read, in place of
+        // the message it would give.
+        {"lock state unread",
+         {{"controller", CONTROLLER, "",
+           {{"ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED", "ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_UNKNOWN"}}}},
+         "controller",
+         {{"Whether the controller is locked could not be read. Operations a locked controller refuses are not "
+           "offered.",
+           W}}},
+        {"password wait unread",
+         {{"controller", CONTROLLER, "",
+           {{"ATTR_NAME_CONTROLLER_MANAGED_SED_WAITING_ON_CONTROLLER_PASSWORD",
+             "ATTR_VALUE_CONTROLLER_MANAGED_SED_WAITING_ON_CONTROLLER_PASSWORD_UNKNOWN"}}}},
+         "controller",
+         {{"Whether the controller is waiting for its password to manage its self-encrypting drives could not be "
+           "read. Operations a waiting controller refuses are not offered.",
+           W}}},
+        {"feature pages unread: their record on the controller",
+         {{"controller", CONTROLLER, "",
+           {{"ATTR_NAME_SENSE_FEATURE_FAILURE",
+             "Command Status 0x0001, SCSI Status 0x08, Sense Key 0x00, ASC 0x00, ASCQ 0x00"}}}},
+         "controller",
+         {{"The controller's feature pages could not be read. The features they report are not known, and the "
+           "operations those features allow are not offered.",
+           W}}},
         {"activation status unread: no progress is claimed",
          {{"controller", CONTROLLER, "",
            {{"ATTR_NAME_CONTROLLER_OFA_SUPPORTED", "ATTR_VALUE_CONTROLLER_OFA_SUPPORTED_TRUE"},

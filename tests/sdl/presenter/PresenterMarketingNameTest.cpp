@@ -84,6 +84,8 @@ TEST(PresenterMarketingName, NamesBuiltHere)
          {{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SATA_SSD"}, {"ATTR_NAME_SERIAL_NUMBER", "XYZ"}}},
         {"unknown disk", NON_ARRAY_DRIVE, "adapter",
          {{"ATTR_NAME_TOTAL_BLOCKS", "585937500"}, {"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_UNKNOWN"}}},
+        {"disk of an unread medium", NON_ARRAY_DRIVE, "adapter",
+         {{"ATTR_NAME_TOTAL_BLOCKS", "585937500"}, {"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SATA_UNKNOWN"}}},
         {"port", "ATTR_VALUE_TYPE_PORT", "controller", {{"ATTR_NAME_PORT", "1I"}}},
     });
     struct Case {
@@ -101,8 +103,10 @@ TEST(PresenterMarketingName, NamesBuiltHere)
         {"controller expander", "Expander"},
         {"disk", "300 GB SAS HDD (SN: ABC)"},
         {"4K disk", "1.5 TB NVMe 4Kn SSD"},
-        {"uncounted disk", " SATA SSD (SN: XYZ)"},
+        // A size no read gave is unknown, as a controller's drive is named.
+        {"uncounted disk", "Unknown SATA SSD (SN: XYZ)"},
         {"unknown disk", "300 GB "},
+        {"disk of an unread medium", "300 GB SATA"},
         {"port", ""},
         {"root", ""},
     };

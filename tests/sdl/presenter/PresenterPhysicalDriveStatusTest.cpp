@@ -44,6 +44,8 @@ char const ROLE_UNKNOWN[] =
     "Role unknown: a logical drive configuration of the controller could not be read, so whether this drive holds "
     "data (as a data, spare or transient data drive) is not known. Its status is not decided, and commands that "
     "would write to it are not offered.";
+char const WEAR_UNREAD[] = "The SSD wear information could not be read. Its wear, and whether it nears its "
+                           "wear-out or is predicted to fail, are not known.";
 char const PREDICTIVE_FAILURE[] =
     "Physical drive status: Predictive failure. This physical drive is predicted to fail soon.";
 
@@ -118,6 +120,14 @@ TEST(PresenterPhysicalDriveStatus, StatusWearAuthenticationFirmwareAndKeys)
               {{"SSD has less than 5% usage remaining before wearout.", I}}),
         drive("2 % alone", {{UTILIZATION, PERCENT_2}}, {{"SSD has less than 2% usage remaining before wearout.", I}}),
         drive("no wear", {{UTILIZATION, "ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_NONE"}}, {}),
+        // Wear reads that failed: the state they would have warned of is
+        // unknown, and said so.
+        drive("wear support unread", {{"ATTR_NAME_EXINFO_SUPPORTED", "ATTR_VALUE_EXINFO_SUPPORTED_UNKNOWN"}},
+              {{WEAR_UNREAD, W}}),
+        drive("utilization unread beside the hours",
+              {{"ATTR_NAME_EXINFO_SUPPORTED", "ATTR_VALUE_EXINFO_SUPPORTED_TRUE"},
+               {UTILIZATION, "ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_UNKNOWN"}},
+              {{WEAR_UNREAD, W}}),
         authentication("vendor \"QV\" padded with blanks", "  QV ",
                        {{AUTHENTICATION_FAILED, W}, {CARRIER_FAILED, W}}),
         authentication("vendor \"Quevar\"", "Quevar", {{AUTHENTICATION_FAILED, W}, {CARRIER_FAILED, W}}),

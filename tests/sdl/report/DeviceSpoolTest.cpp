@@ -132,6 +132,64 @@ TEST(DeviceSpool, HeldDeviceIsWrittenAsItIsWhenReleased)
     }
 }
 
+// A held device's own sections replaced, after its child devices came, by
+// more or fewer in their place (a controller's configuration metadata read
+// again for a drive that came up): it is written with the new ones, its
+// child devices after them.
+TEST(DeviceSpool, HeldDeviceWhoseSectionsAreReplacedIsWrittenWithTheNewOnes)
+{
+    for (std::size_t added : {0u, 1u, 3u}) {
+        SCOPED_TRACE(added);
+        Outputs written[2];
+        for (bool spooled : {false, true}) {
+            PropertyPtr const top = root("KVRReport");
+            DeviceSpool* const spool = spooled ? &TVKSDL_PRIVATE::PropertyFactory::StartSpool() : nullptr;
+            PropertyPtr const element = device(top, "C", "Model C");
+            for (int n = 0; n < 4; ++n) {
+                value(section(element, "Part " + std::to_string(n)), "Serial", "C-" + std::to_string(n));
+            }
+            if (spool != nullptr) {
+                spool->SectionsDone(element);
+                spool->Hold();
+            }
+            build(element, {"d", 2, true, {}}, spool);
+            build(element, {"e", 1, true, {}}, spool);
+            // Parts 1 and 2 (children 2 and 3, behind the errors) replaced;
+            // part 3 stays behind the new ones.
+            PropertyPtr const made = TVKSDL_PRIVATE::NewProperty("Device");
+            // (two rows each: the page's rows alternate over the whole process,
+            // so both runs write an even number)
+            for (std::size_t n = 0; n < added; ++n) {
+                PropertyPtr const part = section(made, "New " + std::to_string(n));
+                value(part, "Serial", "C-new-" + std::to_string(n));
+                value(part, "Note", "read again");
+            }
+            TVKSDL_PRIVATE::Property::ChildList const before(element->beginChild(), element->endChild());
+            TVKSDL_PRIVATE::Property::ChildList children(before.begin(), before.begin() + 2);
+            children.insert(children.end(), made->beginChild(), made->endChild());
+            children.insert(children.end(), before.begin() + 4, before.end());
+            element->DropChildren([](TVKSDL_PRIVATE::Property const&) { return false; });
+            for (PropertyPtr const& child : children) {
+                element->AddChild(child);
+            }
+            if (spool != nullptr) {
+                spool->SectionsReplaced(element, 2, added);
+                spool->Release();
+                spool->DeviceDone(element);
+                EXPECT_FALSE(spool->failed());
+            }
+            written[spooled] = {output(top, TVKSDL::SDLOutputHTML), output(top, TVKSDL::SDLOutputText),
+                                output(top, TVKSDL::SDLOutputXML)};
+        }
+        ASSERT_EQ(written[0].xml.find("C-1"), std::string::npos);
+        ASSERT_NE(written[0].xml.find("C-3"), std::string::npos);
+        ASSERT_NE(written[0].xml.find("e-0"), std::string::npos);
+        EXPECT_EQ(written[1].html, written[0].html);
+        EXPECT_EQ(written[1].text, written[0].text);
+        EXPECT_EQ(written[1].xml, written[0].xml);
+    }
+}
+
 TEST(DeviceSpool, AssembledPiecesInflateToTheWholeTreesText)
 {
     std::vector<Shape> const devices = {{"C", 2, true, {{"a", 1, true, {{"l", 1, true, {}}}}, {"d", 1, true, {}}}}};

@@ -77,6 +77,11 @@ ScsiReply SasDrive::Answer(const ScsiCommand& command)
     if (!cdb.empty() && std::find(m_refused.begin(), m_refused.end(), cdb[0]) != m_refused.end()) {
         return InvalidField();
     }
+    const bool pageFailing = cdb.size() > 2 && cdb[0] == 0x12 && (cdb[1] & 0x01) != 0 &&
+                             std::find(m_failedPages.begin(), m_failedPages.end(), cdb[2]) != m_failedPages.end();
+    if (pageFailing || (!cdb.empty() && std::find(m_failed.begin(), m_failed.end(), cdb[0]) != m_failed.end())) {
+        return CheckCondition(FixedSense(0x04, 0x44, 0x00));
+    }
     if (!cdb.empty() && m_facts && std::find(m_facts->lacks.begin(), m_facts->lacks.end(), cdb[0]) != m_facts->lacks.end()) {
         return CheckCondition(FixedSense(0x05, 0x20, 0x00));
     }
@@ -213,9 +218,14 @@ ScsiReply SasDrive::AnswerAta(const ScsiCommand& command)
         }
         return reply;
     }
+    const std::pair<std::uint8_t, std::uint16_t> logPage{cdb[8], static_cast<std::uint16_t>(cdb[10] | (cdb[9] << 8))};
+    if (ataCommand == ATA_READ_LOG_EXT &&
+        std::find(m_failedAtaLogs.begin(), m_failedAtaLogs.end(), logPage) != m_failedAtaLogs.end()) {
+        return CheckCondition(FixedSense(0x03, 0x11, 0x00));
+    }
     std::vector<std::uint8_t> data;
     AtaRegisters registers{};
-    const auto log = m_ataLogs.find({cdb[8], static_cast<std::uint16_t>(cdb[10] | (cdb[9] << 8))});
+    const auto log = m_ataLogs.find(logPage);
     std::vector<std::uint8_t> described;
     if (m_facts && m_facts->sata && m_ata.find(ataCommand) == m_ata.end()) {
         if (ataCommand == ATA_IDENTIFY && m_identify.empty()) {

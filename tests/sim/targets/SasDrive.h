@@ -58,6 +58,13 @@ public:
     // Commands of this operation code are refused (CHECK CONDITION, ILLEGAL
     // REQUEST) from now on.
     void Refuse(std::uint8_t operationCode) { m_refused.push_back(operationCode); }
+    // Commands of this operation code, or INQUIRY of this VPD page, fail
+    // from now on (CHECK CONDITION, HARDWARE ERROR): their answer never
+    // comes, as the drive does not refuse them.
+    void Fail(std::uint8_t operationCode) { m_failed.push_back(operationCode); }
+    void FailVpdPage(std::uint8_t page) { m_failedPages.push_back(page); }
+    // READ LOG EXT of that log address and page fails so from now on.
+    void FailAtaLog(std::uint8_t address, std::uint16_t page) { m_failedAtaLogs.push_back({address, page}); }
     // The whole mode parameter data MODE SENSE (10) answers.
     void SetModeData(std::vector<std::uint8_t> bytes) { m_modeData = std::move(bytes); }
     // A log page by page code (bits 5-0 of CDB byte 2), whatever the page
@@ -110,6 +117,9 @@ private:
     std::vector<std::uint8_t> m_standardInquiry;
     std::uint32_t m_blockLength = 512;
     std::vector<std::uint8_t> m_refused;
+    std::vector<std::uint8_t> m_failed;
+    std::vector<std::uint8_t> m_failedPages;
+    std::vector<std::pair<std::uint8_t, std::uint16_t>> m_failedAtaLogs;
     std::vector<std::uint8_t> m_modeData;
     std::map<std::uint8_t, std::vector<std::uint8_t>> m_logPages;
     std::map<std::pair<std::uint8_t, std::uint16_t>, std::vector<std::uint8_t>> m_logParameters;

@@ -183,7 +183,15 @@ TEST(ControllerCacheInformation, CacheModule)
          {{opsFalse, flag(opsFalse, false)}}, Identify(), std::nullopt, 1024},
         {"software RAID without a board", status(0x2, 17), unusable(false),
          {{AC::ATTR_NAME_IS_SOFTWARE_RAID, "ATTR_VALUE_IS_SOFTWARE_RAID_TRUE"}}},
-        {"software RAID attribute absent, no board", status(0), unusable(false), {{AC::ATTR_NAME_IS_SOFTWARE_RAID, ""}}},
+        // Absent, the flags went unread with the feature pages: the cache is
+        // decoded as its status reports it.
+        {"software RAID not known, no board: decoded", status(0),
+         usable() + Changes{{AC::ATTR_NAME_CACHE_STATUS, AC::ATTR_VALUE_CACHE_STATUS_NOT_CONFIGURED}},
+         {{AC::ATTR_NAME_IS_SOFTWARE_RAID, ""}}},
+        {"cache operations support not known: decoded", status(0x6, 2),
+         disabled(AC::ATTR_VALUE_CACHE_STATE_DISABLE_CODE_BY_COMMAND_0XC2, AC::ATTR_VALUE_CACHE_STATE_DISABLED_REQUIRES_REBOOT,
+                  true),
+         {{opsFalse, ""}}},
         {"software RAID with a board, bit 1 and code 17", status(0x2, 17).set(210, 1),
          disabled(ecc, AC::ATTR_VALUE_CACHE_STATE_DISABLED_READ_ERROR) + problem +
              flagged(AC::ATTR_NAME_CACHE_BOARD_PRESENT, true),

@@ -15,6 +15,7 @@
 #include "storage/AssociationTestSupport.h"
 #include "storage/ControllerInfoTestSupport.h"
 #include "storage/LogicalTree.h"
+#include "storage/devices/RecordFindingFailure.h"
 #include "storage/devices/drives/PhysicalDrive.h"
 #include "storage/association/AssociationArrayPhysicalDrive.h"
 #include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
@@ -99,8 +100,11 @@ struct Tree {
         arrays.push_back(created);
         return created;
     }
-    // A logical drive of the array with those attributes ("" type: none).
-    DevicePtr logical(DevicePtr const& array, std::string const& type, bool encrypted = false, bool accelerated = false)
+    // A logical drive of the array with those attributes ("" type: none);
+    // its accelerator enabled or disabled, or unknown (none: its cache
+    // status went unread).
+    DevicePtr logical(DevicePtr const& array, std::string const& type, bool encrypted = false, bool accelerated = false,
+                      bool acceleratorKnown = true)
     {
         static unsigned short number = 0;
         DevicePtr const created = LogicalTree::addDrive(array, number++);
@@ -111,9 +115,10 @@ struct Tree {
             LogicalTree::put(created, LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION,
                              Core::AttributeValue(LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON));
         }
-        if (accelerated) {
+        if (acceleratorKnown) {
             LogicalTree::put(created, LD::ATTR_NAME_ARRAY_ACCELERATOR,
-                             Core::AttributeValue(LD::ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED));
+                             Core::AttributeValue(accelerated ? LD::ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED
+                                                              : LD::ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED));
         }
         return created;
     }
@@ -221,6 +226,15 @@ TEST(ControllerDriveTypeCounts, CountsOverHandBuiltTrees)
                  {AC::ATTR_NAME_DATA_LOGICAL_DRIVE_COUNT, "1"},
                  {AC::ATTR_NAME_CACHE_LOGICAL_DRIVE_COUNT, "1"},
                  {AC::ATTR_NAME_CACHED_DATA_LOGICAL_DRIVE_COUNT, "2"}})},
+        {"an accelerator not known: the cached logical drives' count is not either",
+         [](Tree& t) {
+             DevicePtr const array = t.array({});
+             t.logical(array, DATA, false, true);
+             t.logical(array, DATA, false, false, false);
+         },
+         counts({{AC::ATTR_NAME_ARRAY_COUNT, "1"},
+                 {AC::ATTR_NAME_DATA_LOGICAL_DRIVE_COUNT, "2"},
+                 {AC::ATTR_NAME_CACHED_DATA_LOGICAL_DRIVE_COUNT, ABSENT}})},
         {"data drives of a cache array and of no array",
          [](Tree& t) {
              t.array({0, 1}, true);
@@ -266,6 +280,31 @@ TEST(ControllerDriveTypeCounts, CountsOverHandBuiltTrees)
          counts({{AC::ATTR_NAME_DATA_PHYSICAL_DRIVE_COUNT, "1"},
                  {AC::ATTR_NAME_UNKNOWN_ROLE_PHYSICAL_DRIVE_COUNT, "2"},
                  {AC::ATTR_NAME_UNSUPPORTED_FOR_RAID_PHYSICAL_DRIVE_COUNT, "1"}})},
+        // A number whose configuration went unread may hold a logical drive
+        // of any kind on any array: no count of them is known; the drives
+        // are counted as their roles say.
+        {"a configuration unread: no array or logical drive count",
+         [](Tree& t) {
+             encryptedArray(t, false);
+             t.encryptionEnabled();
+             t.drive(3, Schema::PhysicalDrive::DRIVE_TYPE_ROLE_UNKNOWN);
+             Storage::recordFindingFailure(*t.controller, "LOGICAL_DRIVE_CONFIG", "Logical Drive 3", {});
+         },
+         counts({{AC::ATTR_NAME_ARRAY_COUNT, ABSENT},
+                 {AC::ATTR_NAME_CACHE_ARRAY_COUNT, ABSENT},
+                 {AC::ATTR_NAME_DATA_LOGICAL_DRIVE_COUNT, ABSENT},
+                 {AC::ATTR_NAME_ENCRYPTED_DATA_LOGICAL_DRIVE_COUNT, ABSENT},
+                 {AC::ATTR_NAME_CACHE_LOGICAL_DRIVE_COUNT, ABSENT},
+                 {AC::ATTR_NAME_CACHED_DATA_LOGICAL_DRIVE_COUNT, ABSENT},
+                 {AC::ATTR_NAME_DATA_PHYSICAL_DRIVE_COUNT, "3"},
+                 {AC::ATTR_NAME_UNKNOWN_ROLE_PHYSICAL_DRIVE_COUNT, "1"}})},
+        {"an original configuration unread: the logical drives counted",
+         [](Tree& t) {
+             encryptedArray(t, false);
+             t.encryptionEnabled();
+             Storage::recordFindingFailure(*t.controller, "ORIGINAL_LOGICAL_DRIVE_CONFIG", "Logical Drive 1", {});
+         },
+         encrypted("1", "3")},
         {"a data drive past the array's map: neither linked nor counted for encryption",
          [](Tree& t) {
              DevicePtr const array = t.array({1});

@@ -184,18 +184,6 @@ Changes zeroReads()
     return changes;
 }
 
-// After a failed read in step 5 or 6: the local KEK attributes as they
-// were, the later reads' attributes removed (on top of zeroReads()), but
-// whether the controller is locked, which the boot password's unread status
-// leaves unknown.
-Changes const stoppedAtTheLocalKek = {{AC::ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_SUPPORTED, EARLIER},
-                                      {AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_SET, ABSENT},
-                                      {AC::ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED,
-                                       AC::ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_UNKNOWN},
-                                      {AC::ATTR_NAME_ENCRYPTION_HAS_SUSPENDED_BOOT_PASSWORD, ABSENT},
-                                      {AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_UNLOCK_ATTEMPTS, ABSENT},
-                                      {AC::ATTR_NAME_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS, ABSENT}};
-
 // Drops the entries that hold the earlier value (no change at all).
 Changes changed(Changes changes)
 {
@@ -337,8 +325,12 @@ TEST(ControllerEncryptionInfo, Reads)
 {
     Common::copy_ptr<_SENSE_FEATURE> const supported = page(7, 1, {0x01});
     std::uint32_t const local = 0x00020005;   // enabled, standalone (local keys), local KEK set
-    std::uint32_t const remote = 0x00010001;  // enabled, recovery parameters set, remote keys
     Changes const base = capability(0x01) + zeroReads();
+    // The initial key exchange's zero answer, read with remote keys.
+    Changes const ikekZero = {
+        {AC::ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK, AC::ATTR_VALUE_ENCRYPTION_INITIAL_STATUS_NOT_APPLICABLE},
+        {AC::ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK_RESET, AC::ATTR_VALUE_ENCRYPTION_INITIAL_STATUS_NOT_APPLICABLE},
+        {AC::ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK_CONTROLLER_KEY, AC::ATTR_VALUE_ENCRYPTION_INITIAL_STATUS_NOT_APPLICABLE}};
     std::vector<std::uint8_t> kek(512, 0);
     Sim::PutLE(kek.data(), 0, 0x7, 4);
     Sim::PutLE(kek.data(), 8, 5, 2);
@@ -403,24 +395,18 @@ TEST(ControllerEncryptionInfo, Reads)
                      {AC::ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK_CONTROLLER_KEY,
                       AC::ATTR_VALUE_ENCRYPTION_INITIAL_STATUS_UNKNOWN}},
          {1, 6, 9, 10, 8, 7, 3}},
-        {"local KEK read failing: nothing later sent, clears done", identifyWith(remote), page(7, 1, {0x41}), true,
-         {{3, question("Where?")}}, {1},
-         capability(0x41) + statusWord(remote) + zeroReads() +
-             stoppedAtTheLocalKek +
-             Changes{{AC::ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE_SETUP_ERROR,
-                      AC::ATTR_VALUE_ENCRYPTION_ONE_BUTTON_MODE_SETUP_ERROR_TRUE}} +
-             [] {
-                 Changes features;
-                 for (std::string const& name : enabledFeatures) {
-                     features[name] = ABSENT;
-                 }
-                 return features;
-             }(),
-         {3, 1}},
-        {"local KEK read failing, no breakout: 24 features true", identifyWith(0x1), supported, true, {}, {1},
-         base + statusWord(0x1) +
-             stoppedAtTheLocalKek,
-         {1}},
+        // Each read on a result of its own: a failing one costs its own
+        // attributes (the lock state unknown), the later ones still answer.
+        {"local KEK read failing: its attributes alone unknown", identifyWith(0x1), supported, true, {}, {1},
+         base + statusWord(0x1) + ikekZero + Changes{{AC::ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_SUPPORTED, EARLIER}},
+         {1, 6, 9, 10, 8, 7, 3}},
+        {"boot password read failing: the lock state unknown", identifyWith(0x1), supported, true, {}, {6},
+         base + statusWord(0x1) + ikekZero +
+             Changes{{AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_SET, ABSENT},
+                     {AC::ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED, AC::ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_UNKNOWN},
+                     {AC::ATTR_NAME_ENCRYPTION_HAS_SUSPENDED_BOOT_PASSWORD, ABSENT},
+                     {AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_UNLOCK_ATTEMPTS, ABSENT}},
+         {1, 6, 9, 10, 8, 7, 3}},
     });
 }
 
@@ -473,10 +459,8 @@ TEST(ControllerEncryptionInfo, OneButtonSetup)
          {{3, unterminated}}, {}, base + statusWord(0x00020005) + oneButton(false, false) +
                                       Changes{{RECOVERY_QUESTION, long256}},
          USUAL},
-        {"question read failing in step 5: no setup error", identifyWith(ready), supported, true, {}, {3},
-         capability(0x01) + statusWord(ready) + oneButton(false, false) + zeroReads() +
-             stoppedAtTheLocalKek,
-         {3}},
+        {"question read failing: no setup error, the other reads answer", identifyWith(ready), supported, true, {},
+         {3}, capability(0x01) + statusWord(ready) + oneButton(false, false) + zeroReads(), {3, 1, 6, 9, 10, 8, 3}},
     });
 }
 

@@ -212,15 +212,23 @@ TEST(ControllerInfoVisit, CommandsHealthAndResult)
              d.drives.logicalDrives[1].assigned = 1000;
          },
          "", std::nullopt, "", true, {}, {}, {{AC::ATTR_NAME_LOGICAL_DRIVE_COUNT, "3"}}, true},
-        {"subsystem read fails", {}, "", Sim::SENSE_SUBSYSTEM_INFORMATION_KEY, communication, false, {"11", "80", "66", "80"},
-         {{cacheOperations, "earlier"}}, {{cacheOperations, "earlier"}}},
-        {"cache status read fails", {}, "", Sim::SENSE_CACHE_CONFIG_STATUS_KEY, communication, false,
-         {"11", "80", "66", "C1", "C1", "80"}, {{cacheOperations, "earlier"}}, {{cacheOperations, "earlier"}}},
-        {"parameters read fails", {}, "", Sim::SENSE_CONTROLLER_PARAMETERS_KEY, communication, false,
-         {"11", "80", "66", "C1", "C1", "64", "80"}},
-        {"surface status read fails", {}, "", Sim::BmicKey{0x70, 0, 0}, communication, false,
-         {"11", "80", "66", "C1", "C1", "64", "70", "80"}},
-        {"MNP status read fails", {}, "", Sim::SENSE_MNP_STATUS_KEY, communication, false, full},
+        // A failed status read costs what it alone tells: every other one
+        // is sent, and the controller holds its record.
+        {"subsystem read fails", {}, "", Sim::SENSE_SUBSYSTEM_INFORMATION_KEY, communication, false,
+         {"11", "80", "66", "C1", "64", "70", "72", "80"}, {{cacheOperations, "earlier"}},
+         {{cacheOperations, "ATTR_VALUE_CACHE_OPERATIONS_SUPPORTED_FALSE"},
+          {"ATTR_NAME_SUBSYSTEM_PARAMETERS_FAILURE", ""}}},
+        {"cache status read fails: the cache status unknown", {}, "", Sim::SENSE_CACHE_CONFIG_STATUS_KEY,
+         communication, false, full, {{cacheOperations, "earlier"}},
+         {{cacheOperations, "earlier"},
+          {AC::ATTR_NAME_CACHE_STATUS, AC::ATTR_VALUE_CACHE_STATUS_UNKNOWN},
+          {"ATTR_NAME_CACHE_CONFIG_STATUS_FAILURE", ""}}},
+        {"parameters read fails", {}, "", Sim::SENSE_CONTROLLER_PARAMETERS_KEY, communication, false, full, {},
+         {{"ATTR_NAME_CONTROLLER_PARAMETERS_FAILURE", ""}}},
+        {"surface status read fails", {}, "", Sim::BmicKey{0x70, 0, 0}, communication, false, full, {},
+         {{"ATTR_NAME_SURFACE_STATUS_FAILURE", ""}}},
+        {"MNP status read fails", {}, "", Sim::SENSE_MNP_STATUS_KEY, communication, false, full, {},
+         {{"ATTR_NAME_MNP_STATUS_FAILURE", ""}}},
         {"XRB family: no MNP status", [](Sim::ArrayControllerDescription& d) { d.information.runningFirmware = "0150"; },
          AC::ATTR_VALUE_CONTROLLER_NAME_TROMBIK, std::nullopt, "", true, {"11", "66", "C1", "64", "70"}, {},
          {{AC::ATTR_NAME_FIRMWARE_VERSION, "1.50"}}},
@@ -229,7 +237,10 @@ TEST(ControllerInfoVisit, CommandsHealthAndResult)
              d.fixedStructureLength = 300;
              d.senseFeaturePages = true;
          },
-         "", Sim::SENSE_FEATURE_PAGES_KEY, "", true, {"11", "61", "80", "66", "C1", "C1", "64", "70", "72", "80"}},
+         // Unread, the pages leave the power modes to their own reads.
+         "", Sim::SENSE_FEATURE_PAGES_KEY, "", true,
+         {"11", "61", "ED", "EE", "EE", "80", "66", "C1", "C1", "64", "70", "72", "80"}, {},
+         {{AC::ATTR_NAME_SENSE_FEATURE_FAILURE, ""}}},
         {"identify read fails: nothing from its buffer", {}, "", Sim::IDENTIFY_CONTROLLER_KEY, communication, false,
          {"11"}, {{AC::ATTR_NAME_FIRMWARE_VERSION, "earlier"}, {AC::ATTR_NAME_CONTROLLER_REBOOT_STATUS, "earlier"}},
          {{AC::ATTR_NAME_FIRMWARE_VERSION, "earlier"},
@@ -368,8 +379,13 @@ TEST(ControllerInfoVisit, CacheStatusAnswerPublishesTheCacheAttributes)
             bench.sim->FailAnswer(Sim::SENSE_CACHE_CONFIG_STATUS_KEY);
         }
         bench.visit();
+        // A failed read: the status unknown, the state with it, the rest as
+        // it was.
         for (auto const& [name, value] : good) {
-            EXPECT_EQ(bench.value(name), fails ? "earlier" : value) << name;
+            std::string const unread = name == AC::ATTR_NAME_CACHE_STATUS ? AC::ATTR_VALUE_CACHE_STATUS_UNKNOWN
+                                       : name == AC::ATTR_NAME_CACHE_STATE ? ABSENT
+                                                                           : "earlier";
+            EXPECT_EQ(bench.value(name), fails ? unread : value) << name;
         }
         // Backup power is not announced: removed after a good read only.
         EXPECT_EQ(bench.value(AC::ATTR_NAME_BACKUP_POWER_STATUS), fails ? "earlier" : ABSENT);

@@ -107,6 +107,9 @@ struct SedCase {
     std::vector<unsigned> failing;
     Changes expected;
     std::vector<unsigned> sent;
+    // The controller's records of the reads that failed (each read is sent
+    // whatever the others answered).
+    std::vector<std::string> records = {};
 };
 
 TEST(ControllerManagedSEDInfo, SupportModesAndReads)
@@ -140,13 +143,19 @@ TEST(ControllerManagedSEDInfo, SupportModesAndReads)
          {{2, reply({0xFF, 0xFF, 0xFF, 0xFF})}, {4, longIdentifier}}, {},
          modes(0x07, 0x01) + status(0x3FF) + Changes{{IDENTIFIER, forty.substr(0, 32)}}, {2, 4}},
         // Unread, the state that refuses what the password keeps is unknown.
-        {"status read failing: no identifier read", 0x01, supported, true, {}, {2},
+        {"status read failing: the identifier still read", 0x01, supported, true, {}, {2},
          modes(0x07, 0x01) + Changes{{AC::ATTR_NAME_CONTROLLER_MANAGED_SED_WAITING_ON_CONTROLLER_PASSWORD,
-                                      AC::ATTR_VALUE_CONTROLLER_MANAGED_SED_WAITING_ON_CONTROLLER_PASSWORD_UNKNOWN}},
-         {2}},
-        {"identifier read failing", 0x01, supported, true, {}, {4}, modes(0x07, 0x01) + status(0), {2, 4}},
+                                      AC::ATTR_VALUE_CONTROLLER_MANAGED_SED_WAITING_ON_CONTROLLER_PASSWORD_UNKNOWN},
+                                     {IDENTIFIER, ""}},
+         {2, 4}, {"SED_MANAGEMENT_STATUS"}},
+        {"identifier read failing", 0x01, supported, true, {}, {4}, modes(0x07, 0x01) + status(0), {2, 4},
+         {"SED_MASTER_KEY_IDENTIFIER"}},
         {"password read failing: the status still read", 0x09, supported, true, {}, {1},
-         modes(0x07, 0x09) + status(0) + Changes{{IDENTIFIER, ""}}, {1, 2, 4}},
+         modes(0x07, 0x09) + status(0) + Changes{{IDENTIFIER, ""}}, {1, 2, 4}, {"SED_CONTROLLER_PASSWORD_STATUS"}},
+        {"every read failing", 0x09, supported, true, {}, {1, 2, 4},
+         modes(0x07, 0x09) + Changes{{AC::ATTR_NAME_CONTROLLER_MANAGED_SED_WAITING_ON_CONTROLLER_PASSWORD,
+                                      AC::ATTR_VALUE_CONTROLLER_MANAGED_SED_WAITING_ON_CONTROLLER_PASSWORD_UNKNOWN}},
+         {1, 2, 4}, {"SED_CONTROLLER_PASSWORD_STATUS", "SED_MANAGEMENT_STATUS", "SED_MASTER_KEY_IDENTIFIER"}},
     };
     for (SedCase const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -170,6 +179,11 @@ TEST(ControllerManagedSEDInfo, SupportModesAndReads)
             }
         }
         EXPECT_EQ(sent, c.sent);
+        std::vector<std::string> records;
+        for (Storage::FindingFailures::Entry const& entry : bench.controller->findingFailures().entries()) {
+            records.push_back(entry.structure);
+        }
+        EXPECT_EQ(records, c.records);
     }
 }
 

@@ -615,15 +615,20 @@ TEST(DriveWriteCachePolicy, SingleAttributeOfOlderControllers)
         Identify identify;
         std::uint8_t driveFlags;
         std::string expected;
+        bool supportKnown = true;  // false: the feature page that tells it went unread
     };
     Case const cases[] = {
         {Identify(), 0x01, AC::ATTR_VALUE_DRIVE_WRITE_CACHE_DISABLED},
         {Identify().set(0, 1), 0x01, AC::ATTR_VALUE_DRIVE_WRITE_CACHE_ENABLED},
         {Identify().set(0, 1), 0x00, AC::ATTR_VALUE_DRIVE_WRITE_CACHE_DISABLED},
         {Identify().set(0, 1).bit(184, 14), 0x01, ABSENT},
+        {Identify().set(0, 1), 0x01, ABSENT, false},
     };
     for (Case const& c : cases) {
         ParameterBench bench;
+        if (c.supportKnown) {
+            bench.support(AC::ATTR_NAME_DRIVE_WRITE_CACHE_POLICY_SUPPORT, false);
+        }
         bench.run(Parameters().set(125, c.driveFlags), c.identify);
         EXPECT_EQ(bench.value(AC::ATTR_NAME_DRIVE_WRITE_CACHE), c.expected);
         EXPECT_EQ(bench.value(AC::ATTR_NAME_DWC_POLICY_SUPPORTS_SAS), ABSENT);

@@ -24,7 +24,9 @@
 #include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/ModRootVocabulary.h"
+#include "sysmod/csmi/CSMIRequestFailures.h"
 #include "sysmod/discovery/DeviceInfo.h"
+#include "sysmod/discovery/DiscoveryFailures.h"
 
 namespace StorageTest {
 
@@ -56,6 +58,10 @@ void resetDiscoverySettings()
     root->perform(allowed);
     Interface::StorageMod::GlobalCapabilityMaskClass::m_EnableGenericControllerSupport = false;
     Operations::ReplaceHBAModelRows({});
+    // What an earlier bench's discoveries could not read is not this one's,
+    // as no report keeps another's.
+    Interface::SysMod::Discovery::ForgetDiscoveryFailures();
+    Core::SysMod::ForgetCSMIRequestFailures();
 }
 
 } // namespace

@@ -114,6 +114,39 @@ TEST(SensorData, FailedReadGivesNoRecords)
     EXPECT_TRUE(SensorData(DevicePtr()).readResult());
 }
 
+// An answer cut short: only the bytes that came count. The count that came
+// stands; of each record, what did not come is unknown (its location
+// "Unknown", its readings and the controller's temperature not shown).
+TEST(SensorDiscovery, AnAnswerCutShortTellsOnlyWhatCame)
+{
+    struct Case {
+        char const* what;
+        std::size_t bytes;  // of the answer that came
+        std::vector<std::string> lines;
+        std::string temperature;
+    };
+    std::string const unknown = SN::ATTR_VALUE_SENSOR_LOCATION_UNKNOWN;
+    Case const cases[] = {
+        {"the count alone", 8, {"0 " + unknown + " " + ABSENT + " " + ABSENT, "1 " + unknown + " " + ABSENT + " " + ABSENT},
+         ABSENT},
+        {"the first record whole, the second's reading alone", 12 + 47 + 10,
+         {"0 ATTR_VALUE_SENSOR_LOCATION_ASIC 48 61", "1 " + unknown + " 25 " + ABSENT}, "48"},
+        {"a count that did not come: no sensor", 2, {}, ABSENT},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        SensorBench bench({SensorRecord{48, 1, 1, 61}, SensorRecord{25, 0, 1, 30}});
+        std::vector<std::uint8_t> whole = Sim::SensorInfoImage(bench.description);
+        whole.resize(c.bytes);
+        Sim::ScsiReply cut;
+        cut.data = whole;
+        bench.controller->FailAnswer(Sim::SENSE_SENSOR_INFO_KEY, 0, cut);
+        bench.reenumerate();
+        EXPECT_EQ(bench.sensorLines(), c.lines);
+        EXPECT_EQ(valueOf(bench.only(), AC::ATTR_NAME_CONTROLLER_TEMPERATURE), c.temperature);
+    }
+}
+
 TEST(SensorDiscovery, AFailedReadIsTheOperationsFailure)
 {
     SensorBench bench({SensorRecord{40, 1, 1, 50}});

@@ -193,6 +193,8 @@ Attributes with(Attributes base, Attributes const& more)
     return base;
 }
 
+Attributes const UNREAD_WEAR = {{PD::ATTR_NAME_EXINFO_SUPPORTED, PD::ATTR_VALUE_EXINFO_SUPPORTED_UNKNOWN}};
+
 Attributes supported(bool yes, Attributes more = {})
 {
     more[PD::ATTR_NAME_EXINFO_SUPPORTED] = yes ? PD::ATTR_VALUE_EXINFO_SUPPORTED_TRUE : PD::ATTR_VALUE_EXINFO_SUPPORTED_FALSE;
@@ -255,6 +257,38 @@ TEST(ExtendedInfoReaders, Sata)
          {"RL 00/0", "RL 04/1", "RL 04/7"}},
         {"no wear source", [](Sim::SasDrive& d) { d.SetAtaLog(0x00, 0, logDirectory({0x30})); },
          supported(false, {{PD::ATTR_NAME_EXINFO_SUPPORTED_LOG_PAGE_LIST, "00 30 "}}), {"RL 00/0"}},
+        // A read that fails, not one the drive refuses: what it alone would
+        // tell is unknown, not FALSE or none.
+        {"directory failing: support unknown",
+         [](Sim::SasDrive& d) {
+             d.FailAtaLog(0x00, 0);
+         },
+         UNREAD_WEAR, {"RL 00/0"}},
+        {"vendor wear log failing: support unknown",
+         [](Sim::SasDrive& d) {
+             d.SetAtaLog(0x00, 0, logDirectory({0xB6}));
+             d.FailAtaLog(0xB6, 0);
+         },
+         with(UNREAD_WEAR, {{PD::ATTR_NAME_EXINFO_SUPPORTED_LOG_PAGE_LIST, "00 b6 "}}), {"RL 00/0", "RL B6/0"}},
+        {"both statistics failing: support unknown",
+         [](Sim::SasDrive& d) {
+             d.SetAtaLog(0x00, 0, logDirectory({0x04}));
+             d.FailAtaLog(0x04, 1);
+             d.FailAtaLog(0x04, 7);
+         },
+         with(UNREAD_WEAR, {{PD::ATTR_NAME_EXINFO_SUPPORTED_LOG_PAGE_LIST, "00 04 "}}),
+         {"RL 00/0", "RL 04/1", "RL 04/7"}},
+        {"the utilization failing beside the hours: no estimate, its warning unknown",
+         [](Sim::SasDrive& d) {
+             d.SetAtaLog(0x00, 0, logDirectory({0x04}));
+             d.SetAtaLog(0x04, 1, generalStatistics(70000));
+             d.FailAtaLog(0x04, 7);
+         },
+         supported(true, {{PD::ATTR_NAME_EXINFO_SUPPORTED_LOG_PAGE_LIST, "00 04 "},
+                          {PD::ATTR_NAME_EXINFO_POWER_ON_HOURS, "70000"},
+                          {PD::ATTR_NAME_EXINFO_HAS_UTILIZATION_WARNING,
+                           PD::ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_UNKNOWN}}),
+         {"RL 00/0", "RL 04/1", "RL 04/7"}},
     };
     runReaderCases(cases, PD::ATTR_VALUE_INTERFACE_SATA_SSD, PD::ATTR_VALUE_PROTOCOL_SATA);
 }
@@ -503,6 +537,7 @@ TEST(ExtendedInfoReaders, NvmeFallsBackToScsiPages)
         std::function<void(Sim::SasDrive&)> answers;
         Attributes expected;
         bool method;  // the fallback noted on the adapter
+        std::uint16_t status = 0x02;  // the health log's: Invalid Field, a log the drive has not
     };
     Attributes const unsupported = {{PD::ATTR_NAME_EXINFO_SUPPORTED, PD::ATTR_VALUE_EXINFO_SUPPORTED_FALSE}};
     std::vector<Case> const cases = {
@@ -523,6 +558,11 @@ TEST(ExtendedInfoReaders, NvmeFallsBackToScsiPages)
         {"page 2Fh not listed", [](Sim::SasDrive& d) { d.SetLogPage(0x00, supportedPages({0x00, 0x10})); },
          with(unsupported, {{PD::ATTR_NAME_EXINFO_SUPPORTED_LOG_PAGE_LIST, "00 10 "}}), false},
         {"no supported pages", {}, unsupported, false},
+        {"the log failing (an internal error): support unknown, not FALSE",
+         [](Sim::SasDrive& d) { d.SetLogPage(0x00, supportedPages({0x00, 0x10})); },
+         {{PD::ATTR_NAME_EXINFO_SUPPORTED, PD::ATTR_VALUE_EXINFO_SUPPORTED_UNKNOWN},
+          {PD::ATTR_NAME_EXINFO_SUPPORTED_LOG_PAGE_LIST, "00 10 "}},
+         false, 0x06},
     };
     for (Case const& c : cases) {
         NvmeBench bench;
@@ -531,7 +571,7 @@ TEST(ExtendedInfoReaders, NvmeFallsBackToScsiPages)
             c.answers(*bench.scsi);
         }
         std::size_t const before = bench.scsi->Commands().size();
-        bench.nvme->QueueStatus(0x02);
+        bench.nvme->QueueStatus(c.status);
         EXPECT_EQ(performOn(bench.drive), c.expected) << c.what;
         EXPECT_EQ(valueOf(bench.bench.only(), HBA::ATTR_NAME_NVME_DATA_EXTRACTION_METHOD) ==
                       HBA::ATTR_VALUE_NVME_DATA_EXTRACTION_METHOD_SCSI_FALLBACK,

@@ -76,6 +76,9 @@ Attributes const FAILED_IDENTIFY = {
     {PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_FAILED},
 };
 
+// The record a refused identify leaves for the operation dump.
+std::string const REFUSED = "Command Status 0x0001, SCSI Status 0x02, Sense Key 0x05, ASC 0x24, ASCQ 0x00";
+
 // What a 15000 rpm SAS disk with nothing else set gives.
 Attributes const SAS_DISK_KIND = with(IDENTIFIED_REST, {
     {PD::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_SAS},
@@ -143,8 +146,8 @@ TEST(PhysicalDriveInfoFrame, ClearsConditionalAttributesAndKeepsGoingAfterAFaile
         {"a good identify", &disk, with(cleared, SAS_DISK_KIND)},
         // The data drive stays one: nothing the controller answered says
         // otherwise (authentication support on, and nothing decoded).
-        {"a failing identify: nothing decoded, the role kept, the result still success", nullptr,
-         with(cleared, FAILED_IDENTIFY)},
+        {"a failing identify: nothing decoded, the role kept, the result still success, its record", nullptr,
+         with(with(cleared, FAILED_IDENTIFY), {{"ATTR_NAME_PHYSICAL_DRIVE_STATUS_FAILURE", REFUSED}})},
     };
     for (Case const& c : cases) {
         DriveInfoBench bench;

@@ -110,8 +110,10 @@ TEST(PhysicalDriveVisit, ADriveThatAnswersNothing)
     // no connectors numbered 0 (which would find port 0 and a dual domain),
     // no box or bay 0, no exposure, no sanitize reading (through this
     // controller it is the identify's). The drive keeps its role from
-    // discovery and gets its failed status.
+    // discovery and gets its failed status, and the record of its identify.
     Attributes const expected = {
+        {"ATTR_NAME_PHYSICAL_DRIVE_STATUS_FAILURE",
+         "Command Status 0x0001, SCSI Status 0x02, Sense Key 0x05, ASC 0x24, ASCQ 0x00"},
         {"ATTR_NAME_TYPE", PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE},
         {"ATTR_NAME_UNIQUE_ID", drive->getValueFor("ATTR_NAME_UNIQUE_ID")},
         {PD::ATTR_NAME_DEVICE_NUMBER, "3"},

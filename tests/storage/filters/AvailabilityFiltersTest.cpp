@@ -77,6 +77,7 @@ TEST(AvailabilityFilters, OnlineFirmwareActivation)
         std::string status; // "" leaves the attribute out
         int refuseWhenPending;
         std::string answer;
+        bool reportRead = false;
     };
     Case const cases[] = {
         {"", 1, ""},
@@ -96,6 +97,11 @@ TEST(AvailabilityFilters, OnlineFirmwareActivation)
         {AC::ATTR_VALUE_OFA_STATUS_NOT_READ, 1,
          OFA_ACTIVE + "|The controller's Online Firmware Activation status could not be read: it may be performing "
                       "one, config changes are disabled."},
+        // The report's reads go on: a discovery that a pending activation
+        // stops, an unread status does not.
+        {AC::ATTR_VALUE_OFA_STATUS_NOT_READ, 1, "", true},
+        {AC::ATTR_VALUE_OFA_STATUS_INITIATE_PENDING, 1, OFA_ACTIVE + comment, true},
+        {AC::ATTR_VALUE_OFA_STATUS_FLUSHING, 1, OFA_ACTIVE + comment, true},
     };
     for (Case const& c : cases) {
         Tree tree;
@@ -103,8 +109,8 @@ TEST(AvailabilityFilters, OnlineFirmwareActivation)
             put(tree.controller, AC::ATTR_NAME_OFA_STATUS, c.status);
         }
         for (DevicePtr const& device : {DevicePtr(tree.controller), tree.drive}) {
-            EXPECT_EQ(answerOf(FilterOFAStatus(c.refuseWhenPending).applyImpl(device)), c.answer)
-                << c.status << " setting " << c.refuseWhenPending;
+            EXPECT_EQ(answerOf(FilterOFAStatus(c.refuseWhenPending, c.reportRead).applyImpl(device)), c.answer)
+                << c.status << " setting " << c.refuseWhenPending << (c.reportRead ? ", a report's read" : "");
         }
     }
 }

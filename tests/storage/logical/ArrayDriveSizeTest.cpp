@@ -150,6 +150,36 @@ TEST_F(ArrayDriveSize, BadDataDriveStopsTheWalk)
     EXPECT_FALSE(identify({disk(0, 1000, 10), disk(2, 950, 12)}).answer) << "a failed command counts as bad";
 }
 
+// A data drive whose identify goes unanswered, wherever it stands: what the
+// drives have in common is not known (an earlier value too), never the
+// zeros, the SAS interface or the other drives' block size an unanswered
+// buffer would give.
+TEST_F(ArrayDriveSize, AnUnansweredDriveLeavesWhatTheyShareUnknown)
+{
+    std::vector<char const*> const shared = {
+        AR::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE, AR::ATTR_NAME_TOTAL_KB_PER_PHYSICAL_DRIVE,
+        AR::ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE,   AR::ATTR_NAME_RIS_KB_PER_PHYSICAL_DRIVE,
+        AR::ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE,       AR::ATTR_NAME_INTERFACE,
+        AR::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT, AR::ATTR_NAME_ALIGNMENT_SIZE};
+    for (std::uint16_t unanswered : {0, 1, 2}) {
+        SCOPED_TRACE(unanswered);
+        bmic->ClearFailure(Sim::PhysicalDriveKey(0x15, 0));
+        bmic->ClearFailure(Sim::PhysicalDriveKey(0x15, 1));
+        bmic->ClearFailure(Sim::PhysicalDriveKey(0x15, 2));
+        identify({disk(0, 1000, 10), disk(1, 900, 10), disk(2, 950, 12)});
+        for (char const* name : shared) {
+            EXPECT_NE(value(name), NOT_PUBLISHED) << name << ": every drive answered";
+        }
+        bmic->FailAnswer(Sim::PhysicalDriveKey(0x15, unanswered));
+        Core::OperationReturn result;
+        bool erasing = false;
+        EXPECT_FALSE(read().publishCommonDriveSize(asArray(array), erasing, result));
+        for (char const* name : shared) {
+            EXPECT_EQ(value(name), NOT_PUBLISHED) << name;
+        }
+    }
+}
+
 TEST_F(ArrayDriveSize, HotPlugDriveTypeMix)
 {
     Sim::DriveAnswers mixed = disk(1, 1000, 0, 4096);

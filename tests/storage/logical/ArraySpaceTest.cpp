@@ -4,6 +4,7 @@
 
 #include "ArrayInfoBench.h"
 #include "storage/ControllerInfoTestSupport.h"
+#include "storage/devices/RecordFindingFailure.h"
 
 namespace StorageTest {
 namespace {
@@ -246,6 +247,17 @@ TEST_F(ArraySpace, WithoutSizeInformationNoSpaceIsReported)
         EXPECT_EQ(value(array, name), NOT_PUBLISHED) << name;
     }
     EXPECT_EQ(value(array, AR::ATTR_NAME_STATUS), AR::ATTR_VALUE_STATUS_HAS_FAILED_PHYSICAL_DRIVE);
+
+    // A drive whose identify went unanswered: the space is not known at all,
+    // never 0 % used and 0 % free at once.
+    bmic->FailAnswer(Sim::PhysicalDriveKey(0x15, 0));
+    EXPECT_TRUE(topDown(array));
+    for (char const* name : {AR::ATTR_NAME_FREE_BLOCKS, AR::ATTR_NAME_PERCENT_USED, AR::ATTR_NAME_PERCENT_FREE,
+                             AR::ATTR_NAME_FREE_KB, AR::ATTR_NAME_USED_KB, AR::ATTR_NAME_TOTAL_KB}) {
+        EXPECT_EQ(value(array, name), NOT_PUBLISHED) << name;
+    }
+    EXPECT_EQ(value(array, AR::ATTR_NAME_STATUS), AR::ATTR_VALUE_STATUS_HAS_FAILED_PHYSICAL_DRIVE)
+        << "a drive whose identify failed is failed";
 }
 
 TEST_F(ArraySpace, ArrayWithoutLogicalDrives)
@@ -263,6 +275,41 @@ TEST_F(ArraySpace, ArrayWithoutLogicalDrives)
     EXPECT_EQ(value(array, AR::ATTR_NAME_TOTAL_KB), "earlier") << "this path does not publish it";
     EXPECT_EQ(value(array, AR::ATTR_NAME_ACCELERATION_MODE), AR::ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT);
     EXPECT_EQ(bmic->Count(Sim::LogicalDriveKey(0x12, 0)), 0u);
+}
+
+// A logical drive's configuration of the controller that went unread (its
+// record on the controller) may hold a logical drive on any array: the
+// space the logical drives take is not known, on an array with logical
+// drives and on one without; what the drives hold is. A record of another
+// read leaves the space as it is.
+TEST_F(ArraySpace, AConfigurationUnreadLeavesTheSpaceUnknown)
+{
+    std::vector<char const*> const space = {
+        AR::ATTR_NAME_FREE_BLOCKS,       AR::ATTR_NAME_FREE_KB,
+        AR::ATTR_NAME_USED_KB,           AR::ATTR_NAME_PERCENT_USED,
+        AR::ATTR_NAME_PERCENT_FREE,      AR::ATTR_NAME_NEXT_DATA_OFFSET,
+        AR::ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE, AR::ATTR_NAME_ALIGNMENT_LARGEST_GAP_BLOCKS};
+    dataDrives(4, 1000);
+    answer(volume(0, 0, 100));
+    DevicePtr const used = addArray(0, {0, 1}, {0});
+    DevicePtr const empty = addArray(1, {2, 3});
+    for (char const* structure : {"ORIGINAL_LOGICAL_DRIVE_CONFIG", "LOGICAL_DRIVE_CONFIG"}) {
+        SCOPED_TRACE(structure);
+        bool const unread = std::string(structure) == "LOGICAL_DRIVE_CONFIG";
+        Storage::recordFindingFailure(*controller, structure, "Logical Drive 3", {});
+        for (DevicePtr const& array : {used, empty}) {
+            EXPECT_TRUE(topDown(array));
+            for (char const* name : space) {
+                if (array == empty && (name == AR::ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE ||
+                                       name == AR::ATTR_NAME_ALIGNMENT_LARGEST_GAP_BLOCKS)) {
+                    continue;  // never published for an array without logical drives
+                }
+                EXPECT_EQ(value(array, name) == NOT_PUBLISHED, unread) << name;
+            }
+            EXPECT_EQ(value(array, AR::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE), "1000");
+        }
+        EXPECT_EQ(value(used, AR::ATTR_NAME_TOTAL_KB), "1000");
+    }
 }
 
 TEST_F(ArraySpace, FailedConfigurationReadEndsTheWalk)

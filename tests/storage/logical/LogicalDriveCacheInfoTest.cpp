@@ -31,18 +31,22 @@ Image statistics(std::uint8_t state, std::uint32_t dirty = 0, std::uint32_t star
 
 TEST_F(LogicalDriveCacheInfo, ArrayAccelerator)
 {
+    // "" accelerator: not known (removed).
     struct Case {
         char const* what;
         Image status;
         bool permanentlyDisabled;
         bool fails;
         char const* accelerator;
+        char const* controllerStatus = nullptr;  // the controller's cache status, when not none
     } const cases[] = {
         {"enabled", cacheStatus(0x2), false, false, LD::ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED},
         {"bit 0 of the map", cacheStatus(0x1), false, false, LD::ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED},
         {"disable flag", cacheStatus(0, 1), false, false, LD::ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED},
         {"permanently disabled cache", cacheStatus(), true, false, LD::ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED},
-        {"failed read", cacheStatus(), false, true, LD::ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED},
+        {"failed read: not known", cacheStatus(), false, true, ""},
+        {"the controller's cache status unread: not known", cacheStatus(0x2), false, false, "",
+         AC::ATTR_VALUE_CACHE_STATUS_UNKNOWN},
         {"fixed length 9: the 32-bit map", cacheStatus(0x1).put(24, 9, 4).put(9, 100, 2).put(20, 8, 2),
          false, false, LD::ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED},
         {"fixed length 10: the extended map", cacheStatus(0x1).put(24, 10, 4).put(9, 100, 2).put(20, 8, 2),
@@ -58,6 +62,9 @@ TEST_F(LogicalDriveCacheInfo, ArrayAccelerator)
         if (c.permanentlyDisabled) {
             put(controller, AC::ATTR_NAME_CACHE_STATUS, AC::ATTR_VALUE_CACHE_STATUS_PERMANENTLY_DISABLED);
         }
+        if (c.controllerStatus != nullptr) {
+            put(controller, AC::ATTR_NAME_CACHE_STATUS, c.controllerStatus);
+        }
         bmic->ClearFailure(key(0xC1));
         if (c.fails) {
             bmic->FailAnswer(key(0xC1));
@@ -65,10 +72,11 @@ TEST_F(LogicalDriveCacheInfo, ArrayAccelerator)
         answerCacheStatus(c.status);
         EXPECT_TRUE(topDown());
         EXPECT_EQ(value(LD::ATTR_NAME_ARRAY_ACCELERATOR), c.accelerator);
+        std::string const accelerator = c.accelerator;
         EXPECT_EQ(value(LD::ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR),
-                  c.accelerator == std::string(LD::ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED)
-                      ? LD::ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_CONTROLLER_CACHE
-                      : LD::ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_ALL_DISABLED);
+                  accelerator.empty()                                   ? ""
+                  : accelerator == LD::ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED ? LD::ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_CONTROLLER_CACHE
+                                                                        : LD::ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_ALL_DISABLED);
     }
 
     // A drive number beyond the 32-bit map counts as enabled; I/O bypass

@@ -111,23 +111,32 @@ void ReadArrayControllerInfo::publishOOBSupport(Schema::ArrayController& control
     bool const mctpGet = bit(commands, 2), mctpSet = bit(commands, 3), messaging = bit(commands, 4);
     bool i2cEnabled = bit(interfaces, 0);
     bool const mctpEnabled = bit(interfaces, 1);
+    // A Kesh controller whose page does not say supports I2C when its I2C
+    // read answers; when that read fails, the three I2C flags it decides are
+    // not known.
+    bool i2cKnown = true;
     if (!i2cGet && Schema::ArrayController::isKeshController(controller.getDevicePtr())) {
         SenseI2CInfo command;
         Core::OperationReturn result;
         if (!DeviceCommandReturn::executeCommand(command, controller, result)) {
             Storage::recordFindingFailure(controller, "I2C_INFO", "", Storage::FailureOfCommand(command));
+            i2cKnown = false;
         } else {
             Storage::forgetFindingFailure(controller, "I2C_INFO", "");
-        }
-        if (result) {
             i2cGet = i2cSet = i2cEnabled = true;
         }
     }
-    publishFlag(controller, AC::ATTR_NAME_CONTROLLER_I2C_SET_SUPPORTED, i2cSet);
-    publishFlag(controller, AC::ATTR_NAME_CONTROLLER_I2C_GET_SUPPORTED, i2cGet);
+    for (auto const& [name, value] : {std::pair{AC::ATTR_NAME_CONTROLLER_I2C_SET_SUPPORTED, i2cSet},
+                                      std::pair{AC::ATTR_NAME_CONTROLLER_I2C_GET_SUPPORTED, i2cGet},
+                                      std::pair{AC::ATTR_NAME_CONTROLLER_I2C_ENABLED, i2cEnabled}}) {
+        if (i2cKnown) {
+            publishFlag(controller, name, value);
+        } else {
+            controller.Clear(name);
+        }
+    }
     publishFlag(controller, AC::ATTR_NAME_CONTROLLER_MCTP_GET_SUPPORTED, mctpGet);
     publishFlag(controller, AC::ATTR_NAME_CONTROLLER_MCTP_SET_SUPPORTED, mctpSet);
-    publishFlag(controller, AC::ATTR_NAME_CONTROLLER_I2C_ENABLED, i2cEnabled);
     publishFlag(controller, AC::ATTR_NAME_CONTROLLER_MCTP_ENABLED, mctpEnabled);
     publishFlag(controller, AC::ATTR_NAME_OOB_MESSAGING_INTERFACE_SUPPORTED, messaging);
 }
@@ -161,6 +170,14 @@ void ReadArrayControllerInfo::publishOFAStatusInfo(Schema::ArrayController& cont
     controller.Clear(AC::ATTR_NAME_OFA_DELAY_TIME_SET);
     controller.Clear(AC::ATTR_NAME_OFA_DELAY_TIME_REMAINING);
     controller.Clear(AC::ATTR_NAME_OFA_STATUS);
+    if (featurePagesUnread(features, senseFeatureSupported)) {
+        // Whether the controller activates firmware online is not known:
+        // an activation may be under way (FilterOFAStatus).
+        controller.Clear(AC::ATTR_NAME_CONTROLLER_OFA_SUPPORTED);
+        PageValuesRead const read;
+        publishAlways(controller, AC::ATTR_NAME_OFA_STATUS, Core::AttributeValue(AC::ATTR_VALUE_OFA_STATUS_NOT_READ));
+        return;
+    }
     CommandPage const page(features, senseFeatureSupported, 6, 3);
     std::uint8_t const support = page.byte(5);
     publishFlag(controller, AC::ATTR_NAME_CONTROLLER_OFA_SUPPORTED, bit(support, 0));

@@ -40,7 +40,9 @@ void ReadArrayControllerInfo::publishPhysicalDriveInfo(Schema::ArrayController& 
     std::uint8_t flags2 = 0;
     if (senseFeatureSupported) {
         FeaturePage const page(features, true, 6, 1);
-        if (page.present()) {
+        // Unread, the page's flags are removed, the identify data's
+        // queueing flag among them.
+        if (page.present() || featurePagesUnread(features, senseFeatureSupported)) {
             // A flag byte beyond the reported length counts as zero.
             std::uint8_t const flags1 = page.member(4);
             flags2 = page.member(5);

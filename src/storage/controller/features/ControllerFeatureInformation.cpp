@@ -1,8 +1,13 @@
 // The feature publishing of the controller information read: every
 // feature-page publisher, in the order later ones and later steps of the
 // visit rely on (the RAID page reads the software-RAID flag published just
-// before it).
+// before it). With pages that went unread, every value a publisher decides
+// from them is removed (PageValuesUnread); a publisher whose page gates a
+// read of its own says what it does then.
 
+#include <optional>
+
+#include "storage/controller/ControllerInfoSupport.h"
 #include "storage/controller/ReadArrayControllerInfo.h"
 #include "storage/controller/features/ControllerFeaturePublishers.h"
 
@@ -46,8 +51,15 @@ void ReadArrayControllerInfo::publishControllerFeatureInfo(Schema::ArrayControll
                                                            Common::copy_ptr<_SENSE_FEATURE> const& features,
                                                            bool senseFeatureSupported)
 {
-    for (Publisher const publisher : FEATURE_PUBLISHERS) {
-        (this->*publisher)(controller, identify, features, senseFeatureSupported);
+    {
+        // Pages that went unread leave every value they decide unknown.
+        std::optional<ControllerInfo::PageValuesUnread> unread;
+        if (ControllerInfo::featurePagesUnread(features, senseFeatureSupported)) {
+            unread.emplace();
+        }
+        for (Publisher const publisher : FEATURE_PUBLISHERS) {
+            (this->*publisher)(controller, identify, features, senseFeatureSupported);
+        }
     }
     ControllerFeaturePublishers::current().afterFeaturePages(controller);
 }

@@ -126,42 +126,74 @@ void publishModeIfNamed(Schema::ArrayController& controller, char const* name, s
     }
 }
 
+// A power read on a result of its own: true when it answered. Its failure
+// is recorded on the controller (`dumpReadsItself`: the diagnostic dump
+// sends the same read and shows its record there); an answer forgets an
+// earlier one.
+template <class Command>
+bool readPower(Schema::ArrayController& controller, Command& command, char const* structure, bool dumpReadsItself)
+{
+    Core::OperationReturn result;
+    if (!DeviceCommandReturn::executeCommand(command, controller, result)) {
+        Storage::recordFindingFailure(controller, structure, "", Storage::FailureOfCommand(command), dumpReadsItself);
+        return false;
+    }
+    Storage::forgetFindingFailure(controller, structure, "");
+    return true;
+}
+
 // Modes and warnings of the power-mode read; survival enabled may change.
+// The default mode is read whatever the power-mode read answered: unread,
+// the modes and warnings are unknown (not shown, the controller's record
+// says why), not the default.
 void publishPowerModeState(Schema::ArrayController& controller, PowerSupport& support, bool senseFeatureSupported,
                            Common::copy_ptr<_SENSE_FEATURE> const& features)
 {
     GetPowerMode command;
-    Core::OperationReturn result;
-    DeviceCommandReturn::executeCommand(command, controller, result);
-    if (!result) {
-        return;
-    }
+    bool const read = readPower(controller, command, "GET_POWER_MODE", true);
     _GET_POWER_MODE const mode = structureOf(command.buffer());
-    publishModeIfNamed(controller, AC::ATTR_NAME_POWER_MODE_CONFIGURED, powerModeValue(mode.dwPowerModeConfigured));
-    publishModeIfNamed(controller, AC::ATTR_NAME_POWER_MODE_OPERATIONAL, powerModeValue(mode.dwPowerModeOperational));
-    if (support.survival && senseFeatureSupported) {
-        FeaturePage const page(features, true, 9, 1);
-        support.survivalEnabled = bit(mode.dwSurvivalModeThresholds, 1) || bit(page.member(5), 2);
+    if (read) {
+        publishModeIfNamed(controller, AC::ATTR_NAME_POWER_MODE_CONFIGURED, powerModeValue(mode.dwPowerModeConfigured));
+        publishModeIfNamed(controller, AC::ATTR_NAME_POWER_MODE_OPERATIONAL,
+                           powerModeValue(mode.dwPowerModeOperational));
+        if (support.survival && senseFeatureSupported) {
+            FeaturePage const page(features, true, 9, 1);
+            support.survivalEnabled = bit(mode.dwSurvivalModeThresholds, 1) || bit(page.member(5), 2);
+        }
     }
 
     std::string defaultMode = AC::ATTR_VALUE_POWER_MODE_PERFORMANT;
     if (support.getDefault) {
         GetDefaultPowerMode defaultCommand;
-        Core::OperationReturn defaultResult;
-        DeviceCommandReturn::executeCommand(defaultCommand, controller, defaultResult);
-        defaultMode = defaultResult ? powerModeValue(structureOf(defaultCommand.buffer()).bDefaultPowerMode)
-                                    : std::string();
+        defaultMode = readPower(controller, defaultCommand, "GET_DEFAULT_POWER_MODE", true)
+                          ? powerModeValue(structureOf(defaultCommand.buffer()).bDefaultPowerMode)
+                          : std::string();
         if (defaultMode.empty()) {
             defaultMode = fallbackDefaultMode(support);
         }
     }
     publishModeIfNamed(controller, AC::ATTR_NAME_POWER_MODE_DEFAULT, defaultMode);
+    if (!read) {
+        return;
+    }
 
     std::uint32_t const warnings = mode.dwWarningMap;
     publishFlag(controller, AC::ATTR_NAME_POWER_MODE_WARNING_TEMPERATURE, bit(warnings, 1));
     publishFlag(controller, AC::ATTR_NAME_POWER_MODE_WARNING_CHANGED_MODE, bit(warnings, 2));
     publishFlag(controller, AC::ATTR_NAME_POWER_MODE_WARNING_CHANGED_DRIVE, bit(warnings, 3));
     publishAlways(controller, AC::ATTR_NAME_POWER_MODE_WARNING_REBOOT, Core::AttributeValue(rebootWarning(warnings)));
+}
+
+// The board power (EDh); its failure is recorded on the controller.
+void publishBoardPower(Schema::ArrayController& controller)
+{
+    GetTotalBoardPower command;
+    if (!readPower(controller, command, "TOTAL_BOARD_POWER", false)) {
+        return;
+    }
+    std::uint32_t const power = structureOf(command.buffer()).dwTotalBoardPower;
+    publishAlways(controller, AC::ATTR_NAME_POWER_CONSUMPTION,
+                  number(power == BOARD_POWER_UNKNOWN ? std::uint32_t{0} : power));
 }
 
 // What the power-mode read decides; removed first so that a failed read or
@@ -209,6 +241,24 @@ void ReadArrayControllerInfo::publishPowerMode(Schema::ArrayController& controll
     for (char const* name : POWER_MODE_STATE) {
         controller.Clear(name);
     }
+    if (featurePagesUnread(features, senseFeatureSupported)) {
+        // Which modes the controller supports is not known (the support
+        // and survival flags are removed), but the power-mode reads are
+        // sent: their own answers tell the modes and the warnings.
+        for (char const* name :
+             {AC::ATTR_NAME_POWER_MODE_SUPPORTED, AC::ATTR_NAME_POWER_MODE_PERFORMANT_SUPPORTED,
+              AC::ATTR_NAME_POWER_MODE_LOW_SUPPORTED, AC::ATTR_NAME_POWER_MODE_LOW_AUTOMATED_SUPPORTED,
+              AC::ATTR_NAME_SURVIVAL_MODE_SUPPORTED, AC::ATTR_NAME_SURVIVAL_MODE_CONFIGURABLE,
+              AC::ATTR_NAME_SURVIVAL_MODE_ENABLED}) {
+            controller.Clear(name);
+        }
+        PageValuesRead const read;
+        publishBoardPower(controller);
+        PowerSupport support;
+        support.getDefault = true;
+        publishPowerModeState(controller, support, false, features);
+        return;
+    }
     PowerSupport support = powerSupport(identify, features, senseFeatureSupported);
     bool const supported = support.performant || support.low || support.lowAutomated;
     publishFlag(controller, AC::ATTR_NAME_POWER_MODE_SUPPORTED, supported);
@@ -217,18 +267,7 @@ void ReadArrayControllerInfo::publishPowerMode(Schema::ArrayController& controll
         publishFlag(controller, AC::ATTR_NAME_POWER_MODE_LOW_SUPPORTED, support.low);
         publishFlag(controller, AC::ATTR_NAME_POWER_MODE_LOW_AUTOMATED_SUPPORTED, support.lowAutomated);
 
-        GetTotalBoardPower command;
-        Core::OperationReturn result;
-        if (!DeviceCommandReturn::executeCommand(command, controller, result)) {
-            Storage::recordFindingFailure(controller, "TOTAL_BOARD_POWER", "", Storage::FailureOfCommand(command));
-        } else {
-            Storage::forgetFindingFailure(controller, "TOTAL_BOARD_POWER", "");
-        }
-        if (result) {
-            std::uint32_t const power = structureOf(command.buffer()).dwTotalBoardPower;
-            publishAlways(controller, AC::ATTR_NAME_POWER_CONSUMPTION,
-                          number(power == BOARD_POWER_UNKNOWN ? std::uint32_t{0} : power));
-        }
+        publishBoardPower(controller);
         publishPowerModeState(controller, support, senseFeatureSupported, features);
     }
     publishFlag(controller, AC::ATTR_NAME_SURVIVAL_MODE_SUPPORTED, support.survival);

@@ -188,6 +188,17 @@ bool ArrayController::IsOFADelayedOrPending(DevicePtr controller)
     return status == AC::ATTR_VALUE_OFA_STATUS_INITIATE_DELAYING || status == AC::ATTR_VALUE_OFA_STATUS_INITIATE_PENDING;
 }
 
+bool ArrayController::FeatureSupportedOrUnread(DevicePtr const& controller, char const* name)
+{
+    if (!controller) {
+        return false;
+    }
+    if (controller->hasAttribute(name)) {
+        return controller->hasAttributeAndIsTrue(name);
+    }
+    return controller->hasAttribute(AC::ATTR_NAME_SENSE_FEATURE_FAILURE);
+}
+
 bool ArrayController::IsOFARunning(DevicePtr controller)
 {
     if (!controller || !controller->hasAttribute(AC::ATTR_NAME_OFA_STATUS)) {
@@ -271,7 +282,7 @@ void ArrayController::UpdateWith(DevicePtr device)
     m_statusReadFailedOnly = newer->m_statusReadFailedOnly;
     if (&newer->m_findingFailures != &m_findingFailures) {
         for (Storage::FindingFailures::Entry const& entry : newer->m_findingFailures.entries()) {
-            m_findingFailures.add(entry.structure, entry.unit, entry.failure);
+            m_findingFailures.add(entry.structure, entry.unit, entry.failure, entry.dumpReadsItself);
         }
     }
 }

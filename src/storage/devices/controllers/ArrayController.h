@@ -122,6 +122,11 @@ public:
     // (initiate-delaying counts as not running, initiate-pending as running,
     // and so does a status that went unread).
     static bool IsOFARunning(DevicePtr controller);
+    // The feature flag `name` is true, or absent because the controller's
+    // feature pages went unread (it holds ATTR_NAME_SENSE_FEATURE_FAILURE):
+    // a read the feature gates is sent then, and its own answer tells. False
+    // for no controller.
+    static bool FeatureSupportedOrUnread(DevicePtr const& controller, char const* name);
 
     // The recovery question the one-button encryption setup stores on a
     // controller: 255 printable characters and the terminating NUL. Finding

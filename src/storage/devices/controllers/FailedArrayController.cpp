@@ -28,6 +28,7 @@ void FailedArrayController::UpdateWith(Common::shared_ptr<Core::Device> device)
     if (auto const* newer = dynamic_cast<FailedArrayController const*>(device.get())) {
         m_handle = newer->m_handle;
         m_identifyComingUp = newer->m_identifyComingUp;
+        m_readFailures = newer->m_readFailures;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "common/containers/SharedPtr.h"
 #include "core/operations/DeviceOperationRegistry.h"
 #include "core/tree/DeviceComposite.h"
+#include "storage/devices/FindingFailures.h"
 #include "storage/devices/Visitor.h"
 
 namespace Schema {
@@ -37,8 +38,15 @@ public:
     std::optional<SenseFields> const& identifyComingUp() const { return m_identifyComingUp; }
     std::string const& handle() const { return m_handle; }
 
+    // The failed reads that made it a failed controller (its identify, when
+    // that failed): its report element and its operation dump block show
+    // each as a record.
+    Storage::FindingFailures& readFailures() { return m_readFailures; }
+    Storage::FindingFailures const& readFailures() const { return m_readFailures; }
+
     // From a rediscovered FailedArrayController: takes over what its
-    // identify answered (IdentifyComingUp), which the latest discovery tells.
+    // identify answered (IdentifyComingUp, readFailures), which the latest
+    // discovery tells.
     void UpdateWith(Common::shared_ptr<Core::Device> device) override;
 
     // Another FailedArrayController with the same unique id (never an
@@ -51,6 +59,7 @@ private:
     std::string m_uniqueId;
     std::string m_handle;
     std::optional<SenseFields> m_identifyComingUp;
+    Storage::FindingFailures m_readFailures;
 };
 
 } // namespace Schema

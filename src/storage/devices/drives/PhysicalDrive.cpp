@@ -82,6 +82,12 @@ void PhysicalDrive::recordReadFailure(std::string structure, std::string variati
     m_readFailures.add(std::move(structure), std::move(variation), ::Storage::FailureOfCommand(status));
 }
 
+void PhysicalDrive::recordReadFailure(std::string structure, std::string variation,
+                                      ::Storage::FindingFailures::Failure const& failure, bool dumpReadsItself)
+{
+    m_readFailures.add(std::move(structure), std::move(variation), failure, dumpReadsItself);
+}
+
 void PhysicalDrive::forgetReadFailures(std::string const& structure)
 {
     m_readFailures.forget(structure);

@@ -97,8 +97,12 @@ public:
     // drive's dump shows each as a failure record, the entry's unit as the
     // record's variation (none when empty). A read forgets its earlier
     // failures when it reads again, so one that later succeeds leaves none.
+    // An entry of a read the dump sends itself (`dumpReadsItself`, its
+    // identify) is shown there, and in the operation dump.
     ::Storage::FindingFailures const& readFailures() const { return m_readFailures; }
     void recordReadFailure(std::string structure, std::string variation, SCSIStatus const& status);
+    void recordReadFailure(std::string structure, std::string variation, ::Storage::FindingFailures::Failure const& failure,
+                           bool dumpReadsItself);
     void forgetReadFailures(std::string const& structure);
 
     // Identify-data decoders: each maps a code or the identify data to an

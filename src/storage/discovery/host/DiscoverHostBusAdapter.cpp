@@ -10,6 +10,7 @@
 #include "storage/vocabulary/HostBusAdapterDiscoveryVocabulary.h"
 #include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/ModRootVocabulary.h"
+#include "sysmod/csmi/CSMIRequestFailures.h"
 #include "sysmod/discovery/DeviceInfo.h"
 
 namespace Operations {
@@ -173,10 +174,14 @@ bool DiscoverHostBusAdapter::SetHBAProperties(Core::Device* adapter, std::string
     publishAdapter(*adapter, HBA::ATTR_NAME_MARKETING_NAME, marketingName);
     publishAdapter(*adapter, HBA::ATTR_NAME_STATUS, HBA::ATTR_VALUE_STATUS_OK);
 
-    publishAdapterEvenEmpty(*adapter, HBA::ATTR_NAME_FIRMWARE_VERSION, fields[DEVICE_INFO_FIRMWARE_VERSION]);
-    publishAdapterEvenEmpty(*adapter, HBA::ATTR_NAME_OPTION_ROM_VERSION, fields[DEVICE_INFO_OPTION_ROM_VERSION]);
-    publishAdapterEvenEmpty(*adapter, HBA::ATTR_NAME_SERIAL_NUMBER, fields[DEVICE_INFO_SERIAL_NUMBER]);
-    publishAdapterEvenEmpty(*adapter, HBA::ATTR_NAME_DEVICE_NODE_NAME, fields[DEVICE_INFO_NODE]);
+    // A CSMI adapter whose configuration request failed is a plain one: its
+    // node and what that answer alone tells are unknown, not empty.
+    if (!CSMIConfigurationUnread(fields[DEVICE_INFO_BASE_ID])) {
+        publishAdapterEvenEmpty(*adapter, HBA::ATTR_NAME_FIRMWARE_VERSION, fields[DEVICE_INFO_FIRMWARE_VERSION]);
+        publishAdapterEvenEmpty(*adapter, HBA::ATTR_NAME_OPTION_ROM_VERSION, fields[DEVICE_INFO_OPTION_ROM_VERSION]);
+        publishAdapterEvenEmpty(*adapter, HBA::ATTR_NAME_SERIAL_NUMBER, fields[DEVICE_INFO_SERIAL_NUMBER]);
+        publishAdapterEvenEmpty(*adapter, HBA::ATTR_NAME_DEVICE_NODE_NAME, fields[DEVICE_INFO_NODE]);
+    }
     publishAdapterEvenEmpty(*adapter, HBA::ATTR_NAME_DEVICE_IDE_CHANNEL, fields[DEVICE_INFO_IDE_CHANNEL]);
     return wellFormed;
 }

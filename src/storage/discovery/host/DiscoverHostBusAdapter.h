@@ -36,8 +36,10 @@ public:
     // read as hexadecimal: an empty or over-long field gives 0) in decimal
     // and as eight hexadecimal digits, the HBA name, the marketing name,
     // status OK, and the firmware and option ROM versions, serial number,
-    // device node and IDE channel (fields 7, 8, 6, 4, 27, also when empty).
-    // True when field 15 has exactly ten characters (the adapter is to be
+    // device node and IDE channel (fields 7, 8, 6, 4, 27, also when empty),
+    // but the first four of an adapter whose CSMI controller configuration
+    // request failed when it was paired (their source: not shown, and the
+    // identity falls back to the PCI location). True when field 15 has exactly ten characters (the adapter is to be
     // added); every attribute is published either way.
     bool SetHBAProperties(Core::Device* adapter, std::string const& deviceInfo);
 

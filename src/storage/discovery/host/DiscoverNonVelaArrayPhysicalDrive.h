@@ -96,7 +96,13 @@ public:
     // FFFFFFFFh, for total blocks, total KB and block size; the interface
     // ("_4K" for 4096-byte blocks) of a direct-access device; marketing
     // blocks. `nvme`
-    // describes the drive as an NVMe drive. True when a WWID was found or a
+    // describes the drive as an NVMe drive. A read that fails (not one the
+    // drive refuses, which is its answer) leaves what it alone tells
+    // unknown: the page list whether the drive is SATA (no protocol or
+    // interface; pages 80h and 83h asked all the same), B1h or the mode
+    // page its medium (no media type, the bus's interface of an unknown
+    // medium), READ CAPACITY its size (no total blocks, total KB, block size
+    // or marketing blocks, no "_4K"). True when a WWID was found or a
     // capacity read; `skip` answers false at once.
     bool ReadSASDeviceInfo(Common::shared_ptr<Core::Device> drive, bool nvme, bool skip);
 

@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "command/scsi/ModeSense.h"
 #include "command/scsi/ReadCapacity.h"
 #include "command/scsi/ScsiInquiry.h"
 #include "command/scsi/VPDPage83.h"
+#include "command/sending/ReadOutcome.h"
 #include "common/text/Strings.h"
 #include "storage/devices/FailureOfCommand.h"
 #include "storage/devices/drives/NonVelaArrayPhysicalDrive.h"
@@ -29,25 +31,28 @@ constexpr std::uint32_t PAGE_LIST_CODES = 92;  // what the 96-byte buffer holds 
 constexpr std::uint32_t PAGE_B1_BYTES = 64;
 constexpr std::uint32_t MODE_SENSE_BYTES = 32;
 constexpr std::uint32_t NO_CAPACITY = 0xFFFFFFFFu;
-constexpr std::uint32_t DEFAULT_BLOCK_LENGTH = 512;
 
 // Every command of the reader may take 15 s. What it reads is the drive's
 // identity: inside a report operation the command cache answers it again
 // when the operation dump discovers the drive once more. A command that
 // fails is noted on the drive under the section its answer fills; one the
-// drive refuses (ILLEGAL REQUEST: a page or command it does not have) is
-// no failure.
+// drive refuses is no failure.
+template <class Command>
+ReadOutcome ask(Command& command, Schema::NonVelaArrayPhysicalDrive& device, char const* structure)
+{
+    command.SetTimeout(TIMEOUT_SECONDS);
+    bool const answered = command(static_cast<SCSIDevice&>(device));
+    ReadOutcome const outcome = OutcomeOf(answered, static_cast<SCSIStatus const&>(command));
+    if (outcome == ReadOutcome::FAILED) {
+        device.identityFailures().add(structure, std::string(), Storage::FailureOfCommand(command));
+    }
+    return outcome;
+}
+
 template <class Command>
 bool send(Command& command, Schema::NonVelaArrayPhysicalDrive& device, char const* structure)
 {
-    command.SetTimeout(TIMEOUT_SECONDS);
-    if (command(static_cast<SCSIDevice&>(device))) {
-        return true;
-    }
-    if (!static_cast<SCSIStatus const&>(command).isRefusal()) {
-        device.identityFailures().add(structure, std::string(), Storage::FailureOfCommand(command));
-    }
-    return false;
+    return ask(command, device, structure) == ReadOutcome::ANSWERED;
 }
 
 std::uint16_t bigEndian16(std::uint8_t const* bytes)
@@ -56,6 +61,11 @@ std::uint16_t bigEndian16(std::uint8_t const* bytes)
 }
 
 struct ListedPages {
+    // The list answered (or the drive has none): the flags below are its
+    // word. Unread, whether the drive is a SATA one is unknown, and the
+    // pages it would have named are asked all the same (their own answers
+    // tell); the rotation rate comes from MODE SENSE, as without B1h.
+    bool known = true;
     bool serialNumber = false;  // 80h
     bool identification = false;  // 83h
     bool ataInformation = false;  // 89h
@@ -66,7 +76,14 @@ ListedPages listedPages(Schema::NonVelaArrayPhysicalDrive& device, std::uint8_t*
 {
     ListedPages listed;
     SCSIReadVPDPage pageList(buffer, INQUIRY_BYTES, 0x00);
-    if (!send(pageList, device, "VPD_PAGE_00")) {
+    ReadOutcome const outcome = ask(pageList, device, "VPD_PAGE_00");
+    if (outcome == ReadOutcome::FAILED) {
+        listed.known = false;
+        listed.serialNumber = true;
+        listed.identification = true;
+        return listed;
+    }
+    if (outcome == ReadOutcome::REFUSED) {
         return listed;
     }
     std::uint32_t const count = std::min<std::uint32_t>(bigEndian16(buffer + 2), PAGE_LIST_CODES);
@@ -151,27 +168,41 @@ std::string unitSerialNumber(Schema::NonVelaArrayPhysicalDrive& device)
     return Common::Trim(DriveReader::fieldText(reinterpret_cast<std::uint8_t const*>(page.sSerialNumber), 0, length));
 }
 
-// From page B1h when listed (0 when it fails), else from the rigid disk
-// geometry mode page.
-std::uint16_t rotationRate(Schema::NonVelaArrayPhysicalDrive& device, bool characteristicsListed)
+// From page B1h when listed, else from the rigid disk geometry mode page (0
+// when the drive has neither, as its answer); nothing when the read that
+// would tell failed.
+std::optional<std::uint16_t> rotationRate(Schema::NonVelaArrayPhysicalDrive& device, bool characteristicsListed)
 {
     if (characteristicsListed) {
         std::uint8_t page[PAGE_B1_BYTES] = {};
         SCSIReadVPDPage read(page, sizeof page, 0xB1);
-        return send(read, device, "VPD_PAGE_B1") ? bigEndian16(page + 4) : 0;
+        switch (ask(read, device, "VPD_PAGE_B1")) {
+        case ReadOutcome::ANSWERED:
+            return bigEndian16(page + 4);
+        case ReadOutcome::REFUSED:
+            return 0;
+        case ReadOutcome::FAILED:
+            break;
+        }
+        return std::nullopt;
     }
     std::uint8_t mode[MODE_SENSE_BYTES] = {};
     SCSIModeSense read(mode, sizeof mode, 0x04, 0);
-    if (!send(read, device, "MODE_SENSE") || (mode[8] & 0x3F) != 0x04) {
+    switch (ask(read, device, "MODE_SENSE")) {
+    case ReadOutcome::ANSWERED:
+        return (mode[8] & 0x3F) == 0x04 ? bigEndian16(mode + 28) : 0;
+    case ReadOutcome::REFUSED:
         return 0;
+    case ReadOutcome::FAILED:
+        break;
     }
-    return bigEndian16(mode + 28);
+    return std::nullopt;
 }
 
 struct Capacity {
-    std::uint64_t blocks = 0;
-    std::uint32_t blockLength = DEFAULT_BLOCK_LENGTH;
-    bool read = false;
+    std::optional<std::uint64_t> blocks;  // with blockLength; nothing when no read gave them
+    std::uint32_t blockLength = 0;
+    bool read = false;  // READ CAPACITY (10) answered
 };
 
 Capacity capacityOf(Schema::NonVelaArrayPhysicalDrive& device)
@@ -197,27 +228,47 @@ Capacity capacityOf(Schema::NonVelaArrayPhysicalDrive& device)
     return capacity;
 }
 
+// What the reads say the drive is: each part left out when unknown (its
+// protocol and interface without the page list that tells SATA; its media
+// type, and the medium in its interface, without the rotation rate).
 struct Classification {
-    char const* interface;
-    char const* protocol;
-    char const* mediaType;
+    char const* interface = nullptr;
+    char const* protocol = nullptr;
+    char const* mediaType = nullptr;
 };
 
-Classification classify(bool nvme, bool solidState, bool sata)
+enum class Bus { SAS, SATA, NVME };
+
+struct BusKinds {
+    Bus bus;
+    char const* solidState;
+    char const* rotating;
+    char const* unknownMedium;
+    char const* protocol;
+};
+
+constexpr BusKinds BUS_KINDS[] = {
+    {Bus::SAS, PD::ATTR_VALUE_INTERFACE_SAS_SSD, PD::ATTR_VALUE_INTERFACE_SAS, PD::ATTR_VALUE_INTERFACE_SAS_UNKNOWN,
+     PD::ATTR_VALUE_PROTOCOL_SAS},
+    {Bus::SATA, PD::ATTR_VALUE_INTERFACE_SATA_SSD, PD::ATTR_VALUE_INTERFACE_SATA,
+     PD::ATTR_VALUE_INTERFACE_SATA_UNKNOWN, PD::ATTR_VALUE_PROTOCOL_SATA},
+    {Bus::NVME, PD::ATTR_VALUE_INTERFACE_NVME_SSD, PD::ATTR_VALUE_INTERFACE_NVME_HDD,
+     PD::ATTR_VALUE_INTERFACE_NVME_UNKNOWN, PD::ATTR_VALUE_PROTOCOL_NVME},
+};
+
+Classification classify(std::optional<Bus> bus, std::optional<std::uint16_t> rate)
 {
-    if (nvme) {
-        return {solidState ? PD::ATTR_VALUE_INTERFACE_NVME_SSD : PD::ATTR_VALUE_INTERFACE_NVME_HDD,
-                PD::ATTR_VALUE_PROTOCOL_NVME,
-                solidState ? PD::ATTR_VALUE_MEDIA_TYPE_SSD : PD::ATTR_VALUE_MEDIA_TYPE_HDD};
+    Classification kind;
+    if (rate) {
+        kind.mediaType = *rate == 1 ? PD::ATTR_VALUE_MEDIA_TYPE_SSD : PD::ATTR_VALUE_MEDIA_TYPE_HDD;
     }
-    char const* interface = nullptr;
-    if (sata) {
-        interface = solidState ? PD::ATTR_VALUE_INTERFACE_SATA_SSD : PD::ATTR_VALUE_INTERFACE_SATA;
-    } else {
-        interface = solidState ? PD::ATTR_VALUE_INTERFACE_SAS_SSD : PD::ATTR_VALUE_INTERFACE_SAS;
+    for (BusKinds const& row : BUS_KINDS) {
+        if (bus == row.bus) {
+            kind.interface = !rate ? row.unknownMedium : *rate == 1 ? row.solidState : row.rotating;
+            kind.protocol = row.protocol;
+        }
     }
-    return {interface, sata ? PD::ATTR_VALUE_PROTOCOL_SATA : PD::ATTR_VALUE_PROTOCOL_SAS,
-            solidState ? PD::ATTR_VALUE_MEDIA_TYPE_SSD : PD::ATTR_VALUE_MEDIA_TYPE_HDD};
+    return kind;
 }
 
 } // namespace
@@ -236,7 +287,7 @@ bool DiscoverNonVelaArrayPhysicalDrive::ReadSASDeviceInfo(Common::shared_ptr<Cor
     }
 
     bool result = false;
-    std::string interface;
+    Classification kind;
     if (inquiry[0] == 0) {
         std::string const model = Common::Trim(DriveReader::fieldText(inquiry, 8, 24));
         std::string const firmware = Common::Trim(DriveReader::fieldText(inquiry, 32, 4));
@@ -245,17 +296,26 @@ bool DiscoverNonVelaArrayPhysicalDrive::ReadSASDeviceInfo(Common::shared_ptr<Cor
         std::string const& wwid = names.wwid;
         device.logicalUnitName(names.logicalUnit);
         std::string const serialNumber = listed.serialNumber ? unitSerialNumber(device) : std::string();
-        std::uint16_t const rate = rotationRate(device, listed.characteristics);
+        std::optional<std::uint16_t> const rate = rotationRate(device, listed.characteristics);
         // The identity stands without a world wide name (many virtual
         // disks have none); only the association with volumes needs one.
         if (!wwid.empty()) {
             DriveReader::publish(*drive, PD::ATTR_NAME_WWID, wwid);
             result = true;
         }
-        Classification const kind = classify(nvme, rate == 1, listed.ataInformation);
-        interface = kind.interface;
-        DriveReader::publish(*drive, PD::ATTR_NAME_PROTOCOL, kind.protocol);
-        DriveReader::publish(*drive, PD::ATTR_NAME_MEDIA_TYPE, kind.mediaType);
+        std::optional<Bus> bus;
+        if (nvme) {
+            bus = Bus::NVME;
+        } else if (listed.known) {
+            bus = listed.ataInformation ? Bus::SATA : Bus::SAS;
+        }
+        kind = classify(bus, rate);
+        if (kind.protocol != nullptr) {
+            DriveReader::publish(*drive, PD::ATTR_NAME_PROTOCOL, kind.protocol);
+        }
+        if (kind.mediaType != nullptr) {
+            DriveReader::publish(*drive, PD::ATTR_NAME_MEDIA_TYPE, kind.mediaType);
+        }
         DriveReader::publish(*drive, PD::ATTR_NAME_DRIVE_MODEL, model);
         DriveReader::publish(*drive, PD::ATTR_NAME_SERIAL_NUMBER, serialNumber);
         DriveReader::publish(*drive, PD::ATTR_NAME_FIRMWARE_REVISION, firmware);
@@ -263,11 +323,21 @@ bool DiscoverNonVelaArrayPhysicalDrive::ReadSASDeviceInfo(Common::shared_ptr<Cor
 
     Capacity const capacity = capacityOf(device);
     result = result || capacity.read;
-    DriveReader::publishCapacity(*drive, capacity.blocks, capacity.blockLength);
-    if (!interface.empty()) {
-        DriveReader::publish(*drive, PD::ATTR_NAME_INTERFACE, DriveReader::withBlockLength(interface, capacity.blockLength));
+    // A size no read gave is unknown, not none: no blocks, block size or
+    // marketing blocks.
+    if (capacity.blocks) {
+        DriveReader::publishCapacity(*drive, *capacity.blocks, capacity.blockLength);
     }
-    DriveReader::publish(*drive, PD::ATTR_NAME_MARKETING_BLOCKS, StoragePres::PhysicalDrive::marketingBlocksFor(*drive));
+    if (kind.interface != nullptr) {
+        // (the 4Kn mark only a known block size gives)
+        DriveReader::publish(*drive, PD::ATTR_NAME_INTERFACE,
+                             capacity.blocks ? DriveReader::withBlockLength(kind.interface, capacity.blockLength)
+                                             : std::string(kind.interface));
+    }
+    if (capacity.blocks) {
+        DriveReader::publish(*drive, PD::ATTR_NAME_MARKETING_BLOCKS,
+                             StoragePres::PhysicalDrive::marketingBlocksFor(*drive));
+    }
     return result;
 }
 

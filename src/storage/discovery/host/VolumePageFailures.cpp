@@ -16,16 +16,31 @@ namespace {
 namespace SV = Interface::StorageMod::StorageVolume;
 namespace Discovery = Interface::SysMod::Discovery;
 
-char const* attributeOf(std::string const& structure)
+// Each page volume discovery asks, the attribute that records its failure,
+// and the volume's values only it could have given: the page list names
+// the other two pages, so with it unread neither their serial number nor
+// their identifier is known.
+struct PageRead {
+    char const* structure;
+    char const* record;
+    char const* told[2];
+};
+
+PageRead const PAGE_READS[] = {
+    {Discovery::VOLUME_PAGE_LIST, SV::ATTR_NAME_VOLUME_PAGE_LIST_FAILURE,
+     {SV::ATTR_NAME_VOLUME_SERIAL_NUMBER, SV::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER}},
+    {Discovery::VOLUME_SERIAL_NUMBER_PAGE, SV::ATTR_NAME_VOLUME_SERIAL_NUMBER_PAGE_FAILURE,
+     {SV::ATTR_NAME_VOLUME_SERIAL_NUMBER, nullptr}},
+    {Discovery::VOLUME_IDENTIFICATION_PAGE, SV::ATTR_NAME_VOLUME_IDENTIFICATION_PAGE_FAILURE,
+     {SV::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER, nullptr}},
+};
+
+PageRead const* pageReadOf(std::string const& structure)
 {
-    if (structure == Discovery::VOLUME_PAGE_LIST) {
-        return SV::ATTR_NAME_VOLUME_PAGE_LIST_FAILURE;
-    }
-    if (structure == Discovery::VOLUME_SERIAL_NUMBER_PAGE) {
-        return SV::ATTR_NAME_VOLUME_SERIAL_NUMBER_PAGE_FAILURE;
-    }
-    if (structure == Discovery::VOLUME_IDENTIFICATION_PAGE) {
-        return SV::ATTR_NAME_VOLUME_IDENTIFICATION_PAGE_FAILURE;
+    for (PageRead const& read : PAGE_READS) {
+        if (structure == read.structure) {
+            return &read;
+        }
     }
     return nullptr;
 }
@@ -52,8 +67,17 @@ std::string recordOf(Discovery::DiscoveryFailure const& failure)
 void publishVolumePageFailures(Core::Device& volume, std::string const& node)
 {
     for (Discovery::DiscoveryFailure const& failure : Discovery::DiscoveryFailuresOf(node)) {
-        if (char const* const name = attributeOf(failure.structure)) {
-            publishNonEmpty(volume, name, Core::AttributeValue(recordOf(failure)));
+        PageRead const* const read = pageReadOf(failure.structure);
+        if (read == nullptr) {
+            continue;
+        }
+        publishNonEmpty(volume, read->record, Core::AttributeValue(recordOf(failure)));
+        for (char const* told : read->told) {
+            // (another source may have given it: the system's own identifier,
+            // the identify data)
+            if (told != nullptr && volume.hasAttribute(told) && volume.getValueFor(told).empty()) {
+                volume.Clear(told);
+            }
         }
     }
 }

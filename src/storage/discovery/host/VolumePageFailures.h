@@ -7,7 +7,9 @@
 // failure record does (the low-level status of one that never reached the
 // volume; else the SCSI status and sense, and for a short answer the bytes
 // that came and those a whole page holds). A read that answered publishes
-// nothing.
+// nothing. What a failed page alone would have given the volume (the page
+// list: its serial number and unique identifier; page 80h the first, page
+// 83h the second), left empty, is not shown: unknown, not empty.
 
 #include <string>
 
@@ -15,7 +17,8 @@
 
 namespace Operations {
 
-// Publishes the failures noted against `node` (the volume's "/dev" node).
+// Publishes the failures noted against `node` (the volume's "/dev" node),
+// and clears the empty values they leave unknown.
 void publishVolumePageFailures(Core::Device& volume, std::string const& node);
 
 } // namespace Operations

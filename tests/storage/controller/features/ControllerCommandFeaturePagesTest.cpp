@@ -229,9 +229,13 @@ TEST(ControllerCommandFeaturePages, OutOfBandSupport)
          outOfBand({AC::ATTR_NAME_CONTROLLER_I2C_GET_SUPPORTED}), 0},
         {"Kesh without the page", featureBuffer({}), true, true, false, outOfBand(i2c), 1},
         {"Kesh without feature pages", noFeatures(), false, true, false, outOfBand(i2c), 1},
-        {"Kesh, read failing: page values stay", page(14, 3, {0x00, 0x05, 0x01}), true, true, true,
-         outOfBand({AC::ATTR_NAME_CONTROLLER_I2C_SET_SUPPORTED, AC::ATTR_NAME_CONTROLLER_MCTP_GET_SUPPORTED,
-                    AC::ATTR_NAME_CONTROLLER_I2C_ENABLED}),
+        // The read would decide the three I2C flags: they are unknown.
+        {"Kesh, read failing: the I2C flags unknown, the others stay", page(14, 3, {0x00, 0x05, 0x01}), true, true,
+         true,
+         outOfBand({AC::ATTR_NAME_CONTROLLER_MCTP_GET_SUPPORTED}) +
+             Changes{{AC::ATTR_NAME_CONTROLLER_I2C_SET_SUPPORTED, ABSENT},
+                     {AC::ATTR_NAME_CONTROLLER_I2C_GET_SUPPORTED, ABSENT},
+                     {AC::ATTR_NAME_CONTROLLER_I2C_ENABLED, ABSENT}},
          1},
         {"not Kesh, page absent", featureBuffer({}), true, false, false, outOfBand({}), 0},
     };

@@ -18,10 +18,12 @@
 #include <vector>
 
 #include "sim/controllers/SimulatedControllerDiagnostics.h"
+#include "storage/controller/ControllerInfoSupport.h"
 #include "storage/controller/FeaturePageCases.h"
 #include "storage/operations/GlobalCapabilityMaskClass.h"
 #include "storage/vocabulary/controller/ArrayControllerDiscoveryVocabulary.h"
 #include "storage/vocabulary/controller/ArrayControllerVocabulary.h"
+#include "storage/vocabulary/controller/ControllerAvailabilityVocabulary.h"
 #include "storage/vocabulary/controller/ControllerCommandFeatureVocabulary.h"
 #include "storage/vocabulary/controller/ControllerConnectivityVocabulary.h"
 #include "storage/vocabulary/controller/ControllerEncryptionVocabulary.h"
@@ -614,6 +616,8 @@ struct PowerCase {
     std::vector<Sim::BmicKey> failing;
     Changes expected;
     unsigned sent;  // EDh and EEh reads
+    // The controller's records of the reads that failed.
+    std::vector<std::string> records = {};
 };
 
 TEST(ControllerFeaturePages, PowerMode)
@@ -658,6 +662,14 @@ TEST(ControllerFeaturePages, PowerMode)
     Changes const quiet = warnings(false, false, false, notRequired);
     Changes const usual = state(AC::ATTR_VALUE_POWER_MODE_LOW_AUTOMATED, AC::ATTR_VALUE_POWER_MODE_PERFORMANT,
                                 AC::ATTR_VALUE_POWER_MODE_LOW);
+    // Pages that went unread: no support flag known.
+    Changes const supportUnknown = {{AC::ATTR_NAME_POWER_MODE_SUPPORTED, ABSENT},
+                                    {AC::ATTR_NAME_POWER_MODE_PERFORMANT_SUPPORTED, ABSENT},
+                                    {AC::ATTR_NAME_POWER_MODE_LOW_SUPPORTED, ABSENT},
+                                    {AC::ATTR_NAME_POWER_MODE_LOW_AUTOMATED_SUPPORTED, ABSENT},
+                                    {AC::ATTR_NAME_SURVIVAL_MODE_SUPPORTED, ABSENT},
+                                    {AC::ATTR_NAME_SURVIVAL_MODE_CONFIGURABLE, ABSENT},
+                                    {AC::ATTR_NAME_SURVIVAL_MODE_ENABLED, ABSENT}};
     auto const answers = [](auto change) {
         PowerAnswers a;
         change(a);
@@ -715,7 +727,7 @@ TEST(ControllerFeaturePages, PowerMode)
              state(AC::ATTR_VALUE_POWER_MODE_LOW_AUTOMATED, AC::ATTR_VALUE_POWER_MODE_PERFORMANT,
                    AC::ATTR_VALUE_POWER_MODE_LOW) +
              quiet + survival(false, false, false),
-         3},
+         3, {"GET_DEFAULT_POWER_MODE"}},
         {"warnings 40h", Identify(), power({0x01}), true, answers([](PowerAnswers& a) { a.warnings = 0x40; }), {},
          modes(true, true, false, false) + consumption + usual +
              Changes{{AC::ATTR_NAME_POWER_MODE_DEFAULT, AC::ATTR_VALUE_POWER_MODE_PERFORMANT}} +
@@ -743,10 +755,30 @@ TEST(ControllerFeaturePages, PowerMode)
          modes(true, true, false, false) + usual +
              Changes{{AC::ATTR_NAME_POWER_MODE_DEFAULT, AC::ATTR_VALUE_POWER_MODE_PERFORMANT}} + quiet +
              survival(false, false, false),
-         2},
-        {"power mode failing: no earlier state left", Identify(), power({0x07, 0x01, 0x08}), true, {},
-         {Sim::GET_POWER_MODE_KEY}, modes(true, true, true, true) + consumption + noState + survival(true, false, false),
-         2},
+         2, {"TOTAL_BOARD_POWER"}},
+        // Unread, the modes and warnings are unknown, no earlier one left;
+        // the default mode is read all the same.
+        {"power mode failing: no earlier state left, the default read", Identify(), power({0x07, 0x01, 0x08}), true,
+         {}, {Sim::GET_POWER_MODE_KEY},
+         modes(true, true, true, true) + consumption + noState +
+             Changes{{AC::ATTR_NAME_POWER_MODE_DEFAULT, AC::ATTR_VALUE_POWER_MODE_LOW}} + survival(true, false, false),
+         3, {"GET_POWER_MODE"}},
+        {"power mode failing without the default sub-command", Identify(), power({0x01}), true, {},
+         {Sim::GET_POWER_MODE_KEY},
+         modes(true, true, false, false) + consumption + noState +
+             Changes{{AC::ATTR_NAME_POWER_MODE_DEFAULT, AC::ATTR_VALUE_POWER_MODE_PERFORMANT}} +
+             survival(false, false, false),
+         2, {"GET_POWER_MODE"}},
+        // Pages that went unread: which modes are supported is not known, but
+        // the reads are sent and their answers tell (the default mode too).
+        {"pages unread: the reads' answers, no support", Identify(), Operations::ControllerInfo::unreadPages(), true,
+         answers([](PowerAnswers& a) { a.warnings = 0x06; }), {},
+         usual + consumption + warnings(true, true, false, notRequired) + supportUnknown, 3},
+        {"pages unread, the default mode failing: none told", Identify(), Operations::ControllerInfo::unreadPages(),
+         true, {}, {Sim::GET_DEFAULT_POWER_MODE_KEY},
+         consumption + state(AC::ATTR_VALUE_POWER_MODE_LOW_AUTOMATED, AC::ATTR_VALUE_POWER_MODE_PERFORMANT, ABSENT) +
+             quiet + supportUnknown,
+         3, {"GET_DEFAULT_POWER_MODE"}},
     };
     for (PowerCase const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -769,6 +801,11 @@ TEST(ControllerFeaturePages, PowerMode)
                             c.features, c.senseFeatureSupported),
                   c.expected);
         EXPECT_EQ(bench.count(0xED) + bench.count(0xEE), c.sent);
+        std::vector<std::string> records;
+        for (Storage::FindingFailures::Entry const& entry : bench.controller->findingFailures().entries()) {
+            records.push_back(entry.structure);
+        }
+        EXPECT_EQ(records, c.records);
     }
 }
 
@@ -835,6 +872,56 @@ TEST(ControllerFeaturePages, MissingOrEmptyPagesGiveClearValues)
         }
         EXPECT_EQ(bench.count(0xC1) + bench.count(0xED) + bench.count(0xEE) + bench.count(0x80) + bench.count(0xE8),
                   0u);
+    }
+}
+
+// Pages that went unread: every value a page publisher decides from them is
+// unknown (removed, an earlier one too), never the clear value an empty page
+// gives; what closes stays closed (an activation may be under way, the
+// controller may wait for its password); no read a page gates but the
+// power-mode reads (whose answers tell) is sent.
+TEST(ControllerFeaturePages, UnreadPagesLeaveEveryValueTheyDecideUnknown)
+{
+    // What the dispatcher leaves, beside what the bench put: the closed
+    // states and the power-mode reads' answers alone.
+    std::map<std::string, std::string> const closed = {
+        {AC::ATTR_NAME_OFA_STATUS, AC::ATTR_VALUE_OFA_STATUS_NOT_READ},
+        {AC::ATTR_NAME_CONTROLLER_MANAGED_SED_WAITING_ON_CONTROLLER_PASSWORD,
+         AC::ATTR_VALUE_CONTROLLER_MANAGED_SED_WAITING_ON_CONTROLLER_PASSWORD_UNKNOWN}};
+    {
+        FeatureBench bench;
+        bench.sim->SetAnswer(Sim::TOTAL_BOARD_POWER_KEY, {25, 0, 0, 0});
+        bench.sim->SetAnswer(Sim::GET_POWER_MODE_KEY, std::vector<std::uint8_t>(17, 0));
+        bench.sim->SetAnswer(Sim::GET_DEFAULT_POWER_MODE_KEY, {4});
+        std::map<std::string, std::string> const before = bench.attributes();
+        bench.operation.publishControllerFeatureInfo(*bench.controller, everyIdentifyBit().buffer(),
+                                                     Operations::ControllerInfo::unreadPages(), true);
+        std::map<std::string, std::string> left;
+        for (auto const& [name, value] : bench.attributes()) {
+            if (before.count(name) == 0 && name.find("ATTR_NAME_POWER_MODE_") != 0 &&
+                name != AC::ATTR_NAME_POWER_CONSUMPTION) {
+                left[name] = value;
+            }
+        }
+        EXPECT_EQ(left, closed);
+        EXPECT_EQ(bench.count(0xC1) + bench.count(0x80) + bench.count(0xE8) + bench.count(0xD4), 0u);
+        EXPECT_EQ(bench.count(0xED) + bench.count(0xEE), 3u);
+        EXPECT_TRUE(bench.device->hasAttribute(AC::ATTR_NAME_POWER_MODE_WARNING_TEMPERATURE));
+    }
+    // An earlier visit's values of what every performance decides go too.
+    std::vector<std::string> const decided = {
+        AC::ATTR_NAME_IS_SOFTWARE_RAID,          AC::ATTR_NAME_BACKUP_POWER_AND_GREEN_BACKUP_STATUS_SUPPORTED,
+        AC::ATTR_NAME_POWER_MODE_SUPPORTED,      AC::ATTR_NAME_SURVIVAL_MODE_SUPPORTED,
+        AC::ATTR_NAME_NCQ_SUPPORTED,             AC::ATTR_NAME_GASGAUGE_SUPPORTED,
+        AC::ATTR_NAME_EXTENDED_DRIVE_DATA_SUPPORTED, AC::ATTR_NAME_CONTROLLER_OFA_SUPPORTED,
+        AC::ATTR_NAME_REQUERY_COMMAND_SUPPORTED, AC::ATTR_NAME_CONTROLLER_I2C_GET_SUPPORTED,
+        AC::ATTR_NAME_CONTROLLER_MANUFACTURING_DATA_FORMAT, AC::ATTR_NAME_CONTROLLER_MANAGED_SED_SUPPORTED,
+        AC::ATTR_NAME_CONTROLLER_SUPPORTS_BP_DISCOVERY_PROTOCOL_CONFIG};
+    FeatureBench bench;
+    Changes const changes = bench.run(&Operations::ReadArrayControllerInfo::publishControllerFeatureInfo, decided,
+                                      everyIdentifyBit(), Operations::ControllerInfo::unreadPages(), true);
+    for (std::string const& name : decided) {
+        EXPECT_EQ(changes.count(name) != 0 ? changes.at(name) : EARLIER, ABSENT) << name;
     }
 }
 

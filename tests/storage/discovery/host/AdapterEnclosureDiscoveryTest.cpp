@@ -218,23 +218,45 @@ TEST(AdapterEnclosureDiscovery, ASilentSepGivesNoEnclosureButTheWalkGoesOn)
         << "the adapter keeps the silent SEP's failed identify";
 }
 
+// A SEP whose serial number page does not come (a hardware error).
+class SerialPageFailing : public Sim::VpdTarget {
+public:
+    using Sim::VpdTarget::VpdTarget;
+
+protected:
+    Sim::ScsiReply Answer(Sim::ScsiCommand const& command) override
+    {
+        if (command.cdb[0] == 0x12 && (command.cdb[1] & 0x01) != 0 && command.cdb[2] == 0x80) {
+            return Sim::CheckCondition(Sim::FixedSense(0x04, 0x44, 0x00));
+        }
+        return Sim::VpdTarget::Answer(command);
+    }
+};
+
 TEST(AdapterEnclosureDiscovery, SerialNumberPagesAndSepsOnTheAdapter)
 {
     struct Case {
         char const* what;
         std::string serial;      // empty: the SEP has no serial page
+        bool failing;            // the page's read fails
         std::string expected;
         Strings failed;          // what the adapter keeps of its reads
     } const cases[] = {
-        {"page length 255", std::string(300, 'S'), std::string(251, 'S'), {}},
-        {"blanks around the serial", "  SER 7  ", "SER 7", {}},
-        {"no serial page", "", "", {"VPD_PAGE_80 SAS address " + text(SEP1)}},
+        {"page length 255", std::string(300, 'S'), false, std::string(251, 'S'), {}},
+        {"blanks around the serial", "  SER 7  ", false, "SER 7", {}},
+        {"no serial page", "", false, "", {"VPD_PAGE_80 SAS address " + text(SEP1)}},
+        {"the serial page failing: unknown, not empty", "SER 7", true, ABSENT,
+         {"VPD_PAGE_80 SAS address " + text(SEP1)}},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
         EnclosureDiscoveryBench bench;
         std::shared_ptr<Sim::SasAdapterNode> const node = topology(0, false);
-        node->AddEndDevice(SEP1, sepUnit(c.serial));
+        if (c.failing) {
+            node->Targets().Add(SEP1, std::make_shared<SerialPageFailing>(sepUnit(c.serial)));
+        } else {
+            node->AddEndDevice(SEP1, sepUnit(c.serial));
+        }
         // A SEP on the adapter itself takes no part.
         Sim::SasAddress const onAdapter = address(0x5E, 9);
         node->SetPhys({{0, Sim::CSMI_EDGE_EXPANDER, Sim::CSMI_SMP, E1}, {1, Sim::CSMI_END_DEVICE, Sim::CSMI_SSP, onAdapter}});

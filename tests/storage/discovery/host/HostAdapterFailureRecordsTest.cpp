@@ -21,6 +21,8 @@
 #include "storage/HostDiscoveryTestSupport.h"
 #include "storage/devices/controllers/HostBusAdapter.h"
 #include "storage/devices/drives/NonVelaArrayPhysicalDrive.h"
+#include "storage/vocabulary/HostBusAdapterDiscoveryVocabulary.h"
+#include "storage/vocabulary/HostBusAdapterVocabulary.h"
 #include "storage/vocabulary/PhysicalDriveIdentityVocabulary.h"
 #include "sysmod/csmi/CSMIRecords.h"
 #include "sysmod/transport/IoctlRequests.h"
@@ -32,6 +34,7 @@ namespace {
 using namespace StorageTest;
 using DevicePtr = ControllerDiscoveryBench::DevicePtr;
 namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace HBA = Interface::StorageMod::HostBusAdapter;
 using Core::SysMod::CSMISSPPassthruBuffer;
 using Core::SysMod::REQUEST_CSMI_SSP_PASSTHRU;
 using Core::SysMod::REQUEST_NVME_ADMIN_CMD;
@@ -187,6 +190,40 @@ TEST(HostAdapterFailureRecords, CsmiAdapterAndItsDrives)
         EXPECT_EQ(wwids, c.drives) << c.what;
         EXPECT_EQ(entriesOf(hba.findingFailures()), c.adapter) << c.what;
         EXPECT_EQ(records, c.records) << c.what;
+    }
+}
+
+// What the controller configuration alone tells of an adapter (its node,
+// serial number, firmware and option ROM versions) is not shown when that
+// request failed, though the adapter is still found, a plain one; any other
+// failed request leaves them as the configuration gave them.
+TEST(HostAdapterFailureRecords, AnUnpairedAdapterShowsNoConfiguration)
+{
+    char const* const configured[] = {HBA::ATTR_NAME_DEVICE_NODE_NAME, HBA::ATTR_NAME_SERIAL_NUMBER,
+                                      HBA::ATTR_NAME_FIRMWARE_VERSION, HBA::ATTR_NAME_OPTION_ROM_VERSION};
+    struct Case {
+        char const* what;
+        Failing failing;
+        bool shown;
+    } const cases[] = {
+        {"nothing fails", [](Request const&) { return false; }, true},
+        {"driver information", code(0xCC770001u), true},
+        {"controller configuration", code(0xCC770002u), false},
+    };
+    for (Case const& c : cases) {
+        ControllerDiscoveryBench bench;
+        csmiAdapter(bench, 1)->Targets().Add(address(1), namedDrive(1));
+        FailingPlatform const failing(bench.sim, c.failing);
+        bench.cacheOn();
+        bench.reenumerate();
+        DevicePtr const adapter = bench.only();
+        EXPECT_EQ(valueOf(adapter, HBA::ATTR_NAME_ADAPTER_TYPE),
+                  c.shown ? HBA::ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA : HBA::ATTR_VALUE_ADAPTER_TYPE_GENERIC_HBA)
+            << c.what;
+        for (char const* name : configured) {
+            EXPECT_EQ(adapter->hasAttribute(name), c.shown) << c.what << ": " << name;
+        }
+        EXPECT_EQ(valueOf(adapter, HBA::ATTR_NAME_PCI_BUS), "10") << c.what << ": found all the same";
     }
 }
 

@@ -256,13 +256,48 @@ TEST(SasDriveReader, DrivesOfACsmiAdapter)
          {},
          {{PD::ATTR_NAME_TOTAL_BLOCKS, "4294967301"}, {PD::ATTR_NAME_BLOCK_SIZE, "512"}},
          0x100000005ull},
-        {"capacity beyond 32 bits, READ CAPACITY (16) refused",
+        // What a failed read alone would have told is unknown, not the
+        // value of a drive that has none.
+        {"capacity beyond 32 bits, READ CAPACITY (16) refused: no size",
          [](Sim::SasDrive& drive) { drive.Refuse(0x9E); },
          {{PD::ATTR_NAME_WWID, "500C0F0000000001"},
-          {PD::ATTR_NAME_TOTAL_BLOCKS, "0"},
-          {PD::ATTR_NAME_TOTAL_KB, "0"},
-          {PD::ATTR_NAME_BLOCK_SIZE, "512"}},
+          {PD::ATTR_NAME_TOTAL_BLOCKS, ABSENT},
+          {PD::ATTR_NAME_TOTAL_KB, ABSENT},
+          {PD::ATTR_NAME_BLOCK_SIZE, ABSENT},
+          {PD::ATTR_NAME_MARKETING_BLOCKS, ABSENT}},
          0x100000005ull},
+        {"READ CAPACITY failing: no size, the interface without it",
+         [](Sim::SasDrive& drive) { drive.Fail(0x25); },
+         {{PD::ATTR_NAME_WWID, "500C0F0000000001"},
+          {PD::ATTR_NAME_TOTAL_BLOCKS, ABSENT},
+          {PD::ATTR_NAME_TOTAL_KB, ABSENT},
+          {PD::ATTR_NAME_BLOCK_SIZE, ABSENT},
+          {PD::ATTR_NAME_MARKETING_BLOCKS, ABSENT},
+          {PD::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_SAS}}},
+        {"page list failing: whether SATA unknown, its pages asked all the same",
+         [](Sim::SasDrive& drive) {
+             drive.SetVpdPage(0x89, Sim::AtaInformationPage());
+             drive.FailVpdPage(0x00);
+         },
+         {{PD::ATTR_NAME_WWID, "500C0F0000000001"},
+          {PD::ATTR_NAME_SERIAL_NUMBER, "SN0001"},
+          {PD::ATTR_NAME_PROTOCOL, ABSENT},
+          {PD::ATTR_NAME_INTERFACE, ABSENT},
+          {PD::ATTR_NAME_MEDIA_TYPE, PD::ATTR_VALUE_MEDIA_TYPE_HDD}}},
+        {"page B1h listed but failing: the medium unknown",
+         [](Sim::SasDrive& drive) {
+             drive.SetVpdPage(0x89, Sim::AtaInformationPage());
+             drive.SetVpdPage(0xB1, Sim::BlockDeviceCharacteristicsPage(1));
+             drive.FailVpdPage(0xB1);
+         },
+         {{PD::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_SATA_UNKNOWN},
+          {PD::ATTR_NAME_PROTOCOL, PD::ATTR_VALUE_PROTOCOL_SATA},
+          {PD::ATTR_NAME_MEDIA_TYPE, ABSENT}}},
+        {"the mode page failing without B1h: the medium unknown",
+         [](Sim::SasDrive& drive) { drive.Fail(0x5A); },
+         {{PD::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_SAS_UNKNOWN},
+          {PD::ATTR_NAME_PROTOCOL, PD::ATTR_VALUE_PROTOCOL_SAS},
+          {PD::ATTR_NAME_MEDIA_TYPE, ABSENT}}},
     };
     std::vector<std::shared_ptr<Sim::SasDrive>> drives;
     for (Case const& c : cases) {

@@ -270,31 +270,49 @@ TEST(StorageVolumeDiscovery, TwoExtentsOfOneNumberAreOne)
 }
 
 // A page volume discovery could not read is on the volume, with the failed
-// command's status, and a later discovery whose reads answer leaves none;
-// one that leaves the volume's bus type unknown (its page list) leaves its
-// drive unread, and so no volume: the adapter records it, by the node.
+// command's status, and what it alone would have told (its serial number,
+// its identifier) is not shown, not shown empty; a later discovery whose
+// reads answer leaves none. One that leaves the volume's bus type unknown
+// (its page list) leaves its drive unread, and so no volume: the adapter
+// records it, by the node.
 TEST(StorageVolumeDiscovery, PagesItsDiscoveryCouldNotRead)
 {
+    std::string const NOT_READY = "SCSI Status 0x02, Sense Key 0x02, ASC 0x04, ASCQ 0x01";
     struct Case {
         char const* what;
-        bool transportError;  // the page list's; else the serial number page answers not ready
-        std::string onVolume;  // the serial number page's record
+        bool transportError;  // the page list's; else page `page` answers not ready
+        std::uint8_t page;
+        Expected onVolume;
         std::vector<std::string> onAdapter;
     };
     std::vector<Case> const cases = {
-        {"the serial number page not ready", false, "SCSI Status 0x02, Sense Key 0x02, ASC 0x04, ASCQ 0x01", {}},
-        {"the page list does not go through", true, "", {"VPD_PAGE_00 Node /dev/sda"}},
+        {"the serial number page not ready", false, 0x80,
+         {{SV::ATTR_NAME_VOLUME_SERIAL_NUMBER_PAGE_FAILURE, NOT_READY},
+          {SV::ATTR_NAME_VOLUME_SERIAL_NUMBER, ABSENT},
+          {SV::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER, "500C0F0000000077"},
+          {SV::ATTR_NAME_VOLUME_PAGE_LIST_FAILURE, ABSENT},
+          {SV::ATTR_NAME_VOLUME_IDENTIFICATION_PAGE_FAILURE, ABSENT}},
+         {}},
+        {"the identification page not ready", false, 0x83,
+         {{SV::ATTR_NAME_VOLUME_IDENTIFICATION_PAGE_FAILURE, NOT_READY},
+          {SV::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER, ABSENT},
+          {SV::ATTR_NAME_VOLUME_SERIAL_NUMBER, "SIMSN0001"},
+          {SV::ATTR_NAME_VOLUME_SERIAL_NUMBER_PAGE_FAILURE, ABSENT}},
+         {}},
+        {"the page list does not go through", true, 0x00, {}, {"VPD_PAGE_00 Node /dev/sda"}},
     };
     for (Case const& c : cases) {
         VolumeBench setup;
         std::shared_ptr<Sim::ScsiDevice> const node = setup.addDisk(Sim::HostDiskDescription());
         std::shared_ptr<Sim::SasDrive> const drive = setup.drive;
         drive->SetVpdPage(0x80, Sim::UnitSerialNumberPage("SIMSN0001"));
+        drive->SetVpdPage(0x83, Sim::DeviceIdentificationPage({{1, 3, 0, {0x50, 0x0C, 0x0F, 0, 0, 0, 0, 0x77}}}));
         if (c.transportError) {
             node->FailAlways(EIO);  // nothing reaches the disk: only volume discovery asks it
         } else {
-            node->SetResponder([drive](Sim::ScsiCommand const& command) {
-                if (command.cdb[0] == 0x12 && command.cdb[1] == 0x01 && command.cdb[2] == 0x80) {
+            std::uint8_t const page = c.page;
+            node->SetResponder([drive, page](Sim::ScsiCommand const& command) {
+                if (command.cdb[0] == 0x12 && command.cdb[1] == 0x01 && command.cdb[2] == page) {
                     return Sim::CheckCondition({0x70, 0, 0x02, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0x04, 0x01});
                 }
                 return drive->Execute(command);
@@ -304,11 +322,7 @@ TEST(StorageVolumeDiscovery, PagesItsDiscoveryCouldNotRead)
         std::vector<DevicePtr> volumes = setup.volumes();
         ASSERT_EQ(volumes.size(), c.onVolume.empty() ? 0u : 1u) << c.what;
         if (!volumes.empty()) {
-            expectAttributes(volumes[0],
-                             {{SV::ATTR_NAME_VOLUME_SERIAL_NUMBER_PAGE_FAILURE, c.onVolume},
-                              {SV::ATTR_NAME_VOLUME_PAGE_LIST_FAILURE, ABSENT},
-                              {SV::ATTR_NAME_VOLUME_IDENTIFICATION_PAGE_FAILURE, ABSENT}},
-                             c.what);
+            expectAttributes(volumes[0], c.onVolume, c.what);
         }
         std::vector<std::string> adapter;
         for (auto const& entry :
@@ -324,7 +338,10 @@ TEST(StorageVolumeDiscovery, PagesItsDiscoveryCouldNotRead)
         ASSERT_EQ(volumes.size(), 1u) << c.what << ": answered since";
         expectAttributes(volumes[0],
                          {{SV::ATTR_NAME_VOLUME_SERIAL_NUMBER_PAGE_FAILURE, ABSENT},
-                          {SV::ATTR_NAME_VOLUME_PAGE_LIST_FAILURE, ABSENT}},
+                          {SV::ATTR_NAME_VOLUME_PAGE_LIST_FAILURE, ABSENT},
+                          {SV::ATTR_NAME_VOLUME_IDENTIFICATION_PAGE_FAILURE, ABSENT},
+                          {SV::ATTR_NAME_VOLUME_SERIAL_NUMBER, "SIMSN0001"},
+                          {SV::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER, "500C0F0000000077"}},
                          std::string(c.what) + ": answered since");
     }
 }
