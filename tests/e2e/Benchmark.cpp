@@ -1390,9 +1390,9 @@ bool printValidations(const std::string& program, const std::vector<std::pair<st
 }  // namespace
 
 // The CPU time -val of the worst machine's report may take: half again its
-// median on the machine of docs/performance.md's figures (0.28 s), the
+// median on the machine of docs/performance.md's figures (0.26 s), the
 // margin the large controller's 1 s has over its report.
-constexpr double VALIDATION_OF_THE_WORST_REPORT = 0.42;
+constexpr double VALIDATION_OF_THE_WORST_REPORT = 0.39;
 
 // The goals of one run: CPU outside the devices per large controller
 // (1 s on the realistic machine, 2 s at its worst, every drive's error log
