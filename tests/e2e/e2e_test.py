@@ -1950,6 +1950,34 @@ class Faults(Case):
                              ["Device not ready", "The physical drive has failed."], device)
         self.assertIn(b"Device not ready", neverText)
 
+    def test_lone_drive_that_comes_up_in_its_own_section_leaves_no_metadata_record(self):
+        # The locked machine with its first drive alone, which answers its
+        # identify NOT READY 63 times: no drive's metadata can be read with
+        # the controller's sections, so the controller records that; the
+        # drive comes up in its own section and the metadata is read again.
+        # Then no member, the operation dump among them, keeps the record;
+        # a drive that never comes up leaves it in all four.
+        unread = "no drive's configuration metadata could be read"
+
+        def loneDrive(times):
+            def change(description):
+                controller = description["controllers"][0]
+                controller["drives"] = controller["drives"][:1]
+                fault = {"opcode": "0x15", "parameter": "0x00000000", "kind": "notReady"}
+                controller["faults"] = [fault if times is None else {**fault, "times": times}]
+            return change
+
+        for times, shown in ((63, False), (None, True)):
+            with self.subTest(times=times):
+                machine = self.machine("locked", loneDrive(times))
+                name = "lone%s" % times
+                self.assertEqual(self.dravix(machine, "-kvr", "-f", name, env={"DRAVIX_MACHINE_SLEEPS": "1"}).code, 0)
+                members = self.checkReportArchive(name + ".zip")
+                controller = dumpBlock(members["mirtapiDump.txt"], "AC:3846218061")
+                self.assertEqual("\tConfiguration Data Failure : " in controller + "\n", shown, controller)
+                for member in ("KVRReport.xml", "KVRReport.txt", "KVRReport.htm"):
+                    self.assertEqual(unread.encode() in members[member].replace(b"&#x27;", b"'"), shown, member)
+
     def test_controller_found_coming_up_at_discovery_is_asked_once_more(self):
         # A controller answers its identify NOT READY N times. Within the
         # window (60) it answers at discovery; past it (61) discovery finds it

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/MIRTModVocabulary.h"
 #include "diagnostics/DiagnosticsVocabulary.h"
+#include "diagnostics/frame/DumpFailureRecords.h"
 #include "diagnostics/frame/DumpTree.h"
 #include "diagnostics/reads/ReadConfigurationData.h"
 #include "sdl/generator/ReportGenerator.h"
@@ -97,6 +99,11 @@ void CReportGenerator::RestateMetadata(std::vector<DevicePtr> const& readAgain, 
         m_pSpool->SectionsReplaced(open.element, last - first, added);
     }
     open.count = added;
+    // The controller's records are those of the sections it now shows.
+    Core::AttributeSource& records =
+        m_failureRecords[open.controller->getValueFor(Interface::MIRTMod::Device::ATTR_NAME_UNIQUE_ID)];
+    records = open.recordsBefore;
+    CollectFailureRecords(metadata, records);
     // A drive whose metadata answered now has no record of it left.
     for (DevicePtr const& drivePtr : cameUp) {
         auto* const drive = dynamic_cast<Schema::PhysicalDrive*>(drivePtr.get());

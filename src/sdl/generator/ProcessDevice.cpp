@@ -250,12 +250,15 @@ void CReportGenerator::ProcessDevice(DevicePtr device, PropertyPtr parent, bool 
                              ++section) {
                             ProcessAttribute(*section, element);
                         }
-                        KeepFailureRecords(device, metadataTree);
+                        Core::AttributeSource& records =
+                            m_failureRecords[device->getValueFor(MIRT::Device::ATTR_NAME_UNIQUE_ID)];
+                        Core::AttributeSource const recordsBefore = records;
+                        CollectFailureRecords(metadataTree, records);
                         if (m_keepErrorsOpen && topLevel) {
                             // A drive below may come up in its own section.
                             std::size_t const last =
                                 static_cast<std::size_t>(element->endChild() - element->beginChild());
-                            m_openMetadata = {element, device, first, last - first};
+                            m_openMetadata = {element, device, first, last - first, recordsBefore};
                         }
                     }
                     // A drive without an element of its own gets no workload

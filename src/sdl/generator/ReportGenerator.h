@@ -291,12 +291,14 @@ private:
     std::vector<std::pair<PropertyPtr, DevicePtr>> m_openElements;
     // The configuration metadata sections of the current top-level device
     // (a controller) while it keeps its "Errors" open, for RestateMetadata:
-    // its element, and where they stand among the element's children.
+    // its element, where they stand among the element's children, and the
+    // controller's failure records other than those of its metadata.
     struct OpenMetadata {
         PropertyPtr element{};
         DevicePtr controller{};
         std::size_t first = 0;
         std::size_t count = 0;
+        Core::AttributeSource recordsBefore{};
     };
     OpenMetadata m_openMetadata;
 };
