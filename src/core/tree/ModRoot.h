@@ -97,6 +97,8 @@ private:
 
 // Whether an attribute is a failure record, as the operation dump lists a
 // failed read's record: a name "ATTR_NAME_<...>_FAILURE".
+inline constexpr std::string_view FAILURE_RECORD_PREFIX = "ATTR_NAME_";
+inline constexpr std::string_view FAILURE_RECORD_SUFFIX = "_FAILURE";
 bool IsFailureRecordName(std::string_view name);
 
 // Replaces every occurrence of `find` in `text` (from offset `from` on) by

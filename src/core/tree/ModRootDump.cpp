@@ -405,9 +405,8 @@ void printDevice(Core::Device::DevicePtr const& device, std::string const& name,
 
 bool IsFailureRecordName(std::string_view name)
 {
-    constexpr std::string_view prefix = "ATTR_NAME_";
-    constexpr std::string_view suffix = "_FAILURE";
-    return name.size() > prefix.size() + suffix.size() && name.starts_with(prefix) && name.ends_with(suffix);
+    return name.size() > FAILURE_RECORD_PREFIX.size() + FAILURE_RECORD_SUFFIX.size() &&
+           name.starts_with(FAILURE_RECORD_PREFIX) && name.ends_with(FAILURE_RECORD_SUFFIX);
 }
 
 void NSPReplace(std::string& text, std::string const& find, std::string const& replacement,

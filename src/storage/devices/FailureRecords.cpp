@@ -41,10 +41,6 @@ bool isText(FailureRecordField const& field)
     return field.type != nullptr && std::string_view(field.type) == TEXT_TYPE;
 }
 
-// (as the operation dump knows a record: Schema::IsFailureRecordName)
-constexpr std::string_view PREFIX = "ATTR_NAME_";
-constexpr std::string_view SUFFIX = "_FAILURE";
-
 void appendKey(std::string& name, std::string const& text)
 {
     bool separated = name.empty() || name.back() == '_';
@@ -123,13 +119,14 @@ std::string FailureRecordText(FindingFailures::Failure const& failure)
 
 std::string FailureRecordName(std::string const& structure, std::string const& unit)
 {
-    std::string name(PREFIX);
+    // (as the operation dump knows a record: Schema::IsFailureRecordName)
+    std::string name(Schema::FAILURE_RECORD_PREFIX);
     appendKey(name, structure);
     if (!unit.empty()) {
         name += '_';
         appendKey(name, unit);
     }
-    name += SUFFIX;
+    name += Schema::FAILURE_RECORD_SUFFIX;
     return name;
 }
 
