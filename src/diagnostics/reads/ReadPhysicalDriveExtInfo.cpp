@@ -168,34 +168,43 @@ Workload workloadOf(std::uint8_t const* bytes)
 }
 
 // The standard statistics: General Statistics' power-on hours and Solid
-// State Statistics' endurance indicator (at most 100); 0 when the drive has
-// not the page, nothing when its read failed (unknown).
-std::optional<unsigned> standardPowerOnHours(ATADevice& ata, NodePtr const& failures)
+// State Statistics' endurance indicator (at most 100).
+unsigned powerOnHoursOf(AtaPage const& page)
+{
+    return static_cast<unsigned>(ReadLittleEndianBytes(page + 16, 4));
+}
+
+unsigned char usageOf(AtaPage const& page)
+{
+    return std::min<unsigned char>(page[8], 100);
+}
+
+// A device statistics page's value: 0 when the drive has not the page,
+// nothing when its read failed (unknown).
+template <class Value>
+std::optional<Value> standardStatistic(ATADevice& ata, std::uint8_t statisticsPage, Value (*valueOf)(AtaPage const&),
+                                       NodePtr const& failures)
 {
     AtaPage page;
-    switch (askAtaLog(ata, DEVICE_STATISTICS, GENERAL_STATISTICS, page, failures)) {
+    switch (askAtaLog(ata, DEVICE_STATISTICS, statisticsPage, page, failures)) {
     case ReadOutcome::ANSWERED:
-        return static_cast<unsigned>(ReadLittleEndianBytes(page + 16, 4));
+        return valueOf(page);
     case ReadOutcome::REFUSED:
-        return 0u;
+        return Value{0};
     case ReadOutcome::FAILED:
         break;
     }
     return std::nullopt;
 }
 
+std::optional<unsigned> standardPowerOnHours(ATADevice& ata, NodePtr const& failures)
+{
+    return standardStatistic(ata, GENERAL_STATISTICS, powerOnHoursOf, failures);
+}
+
 std::optional<unsigned char> standardUsage(ATADevice& ata, NodePtr const& failures)
 {
-    AtaPage page;
-    switch (askAtaLog(ata, DEVICE_STATISTICS, SOLID_STATE_STATISTICS, page, failures)) {
-    case ReadOutcome::ANSWERED:
-        return std::min<unsigned char>(page[8], 100);
-    case ReadOutcome::REFUSED:
-        return static_cast<unsigned char>(0);
-    case ReadOutcome::FAILED:
-        break;
-    }
-    return std::nullopt;
+    return standardStatistic(ata, SOLID_STATE_STATISTICS, usageOf, failures);
 }
 
 class ReadPhysicalDriveExtInfoFilter : public Core::Filter {
@@ -279,7 +288,7 @@ void ReadPhysicalDriveExtInfo::PublishLogInfoSATA(Core::Device& drive, ATADevice
             bool const read = outcome == ReadOutcome::ANSWERED;
             generalAsked = true;
             if (outcome != ReadOutcome::FAILED) {
-                generalHours = read ? static_cast<unsigned>(ReadLittleEndianBytes(page + 16, 4)) : 0u;
+                generalHours = read ? powerOnHoursOf(page) : 0u;
             }
             if (read) {
                 unsigned short rated = 0;
